@@ -1,0 +1,49 @@
+// The game as a whole: its state for the whole run, the images it captures, and the platform it
+// draws through. Operations hand control to each other by returning the next Phase.
+#pragma once
+
+#include <array>
+
+#include "battle/state.h"
+#include "platform/platform.h"
+
+namespace vx {
+
+enum class Phase { program_start, battle_start, turn_start, end_menu, quit };
+
+struct Game {
+  explicit Game(Platform& platform) : p(platform) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Platform& p;
+  BattleState s;
+  std::array<Star, kStarCount> stars{};
+  std::array<StarCacheEntry, kStarCount> star_cache{};
+  Image strip_image;
+
+  // The name of the operation now reading keys, for tools that stop a game mid-way.
+  const char* waiting_in = "";
+};
+
+// While alive, names the operation that reads keys; restores the previous name when it ends.
+class ReadingKeys {
+ public:
+  ReadingKeys(Game& g, const char* operation) : g_(g), previous_(g.waiting_in) {
+    g.waiting_in = operation;
+  }
+  ~ReadingKeys() { g_.waiting_in = previous_; }
+  ReadingKeys(const ReadingKeys&) = delete;
+  ReadingKeys& operator=(const ReadingKeys&) = delete;
+
+ private:
+  Game& g_;
+  const char* previous_;
+};
+
+// Runs the game from its entry until it ends.
+void run_game(Game& g);
+// Enters one phase and returns the next.
+Phase enter(Game& g, Phase phase);
+
+}  // namespace vx

@@ -1,0 +1,72 @@
+// A host without a window: virtual time, a scripted keyboard and a log of every sound, so that
+// the same script and start time always give the same game.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace vx {
+
+// Thrown by a read of the keyboard that finds the script used up: the run is over.
+struct ScriptEnded {};
+// Thrown when the run has read the keyboard the allowed number of times.
+struct PollLimitReached {};
+
+// One line of the sound log: a scheduled entry, or a cut (a tone of 0 ticks).
+struct LoggedSound {
+  bool cut = false;
+  ScheduledSound sound;  // for a cut, only sound.start (the moment) is set
+};
+
+class HeadlessHost : public Host {
+ public:
+  // Virtual time starts at the given time of day (seconds since midnight).
+  explicit HeadlessHost(double start_time_of_day = 12 * 3600.0);
+
+  // The key script, read in order: each read of the keyboard takes one key, or one empty read.
+  void type_key(Key key);
+  void type_text(std::string_view cp437);  // one key per character
+  void idle_reads(int n);                  // the next n reads find nothing
+  bool script_used_up() const { return script_.empty(); }
+  void set_max_polls(std::uint64_t n) { max_polls_ = n; }
+  std::uint64_t polls() const { return polls_; }
+
+  const std::vector<LoggedSound>& sound_log() const { return log_; }
+  const Framebuffer& framebuffer() const { return *screen_.pixels; }
+  std::uint64_t frames() const { return frames_; }
+
+  double now() override { return now_; }
+  double time_of_day() override;
+  void wait_until(double t) override;
+  void wait_frame() override;  // 1/60 s of virtual time
+  void idle() override;        // 1 ms of virtual time
+  void poll_keys(KeyQueue& keys) override;
+  void set_screen(ScreenSource source) override { screen_ = source; }
+  void schedule_sound(const ScheduledSound& sound) override;
+  void cut_sound(double at) override;
+
+ private:
+  struct ScriptItem {
+    Key key;        // empty: an empty read
+    int idle = 0;   // how many empty reads are left of an idle item
+  };
+  double start_of_day_;
+  double now_ = 0;
+  std::deque<ScriptItem> script_;
+  std::uint64_t polls_ = 0;
+  std::uint64_t max_polls_ = 10'000'000;
+  std::uint64_t frames_ = 0;
+  std::vector<LoggedSound> log_;
+  ScreenSource screen_;
+};
+
+// Writes the framebuffer as an 8-bit indexed PNG whose palette is the game's 16 colours, so a
+// pixel's index is its colour number. Returns false if the file cannot be written.
+bool write_indexed_png(const std::string& path, const Framebuffer& pixels);
+
+}  // namespace vx

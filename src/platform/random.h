@@ -1,0 +1,21 @@
+// The pseudo-random generator: the same state at every program run, restartable from a value.
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+
+class Random {
+ public:
+  // [0, 1), never 1.0.
+  float random_unit();
+  // floor(random_unit × a + b), the game's one way of drawing; never reaches a + b for a > 0.
+  float draw(float a, float b);
+  // Restarts the generator from v alone: equal values give equal sequences.
+  void reseed(float v);
+
+ private:
+  std::uint32_t state_ = 0x2545F491u;
+};
+
+}  // namespace vx
