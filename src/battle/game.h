@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <exception>
 
 #include "battle/state.h"
 #include "platform/platform.h"
@@ -21,24 +22,32 @@ struct Game {
   std::array<Star, kStarCount> stars{};
   std::array<StarCacheEntry, kStarCount> star_cache{};
   Image strip_image;
+  std::array<Image, 2> attacker_image;  // by side index
+  Image restart_backing;
 
   // The name of the operation now reading keys, for tools that stop a game mid-way.
   const char* waiting_in = "";
 };
 
 // While alive, names the operation that reads keys; restores the previous name when it ends.
+// A run stopped by an exception (the end of a key script) keeps the name, so that whoever
+// catches it sees where the game was waiting.
 class ReadingKeys {
  public:
-  ReadingKeys(Game& g, const char* operation) : g_(g), previous_(g.waiting_in) {
+  ReadingKeys(Game& g, const char* operation)
+      : g_(g), previous_(g.waiting_in), exceptions_(std::uncaught_exceptions()) {
     g.waiting_in = operation;
   }
-  ~ReadingKeys() { g_.waiting_in = previous_; }
+  ~ReadingKeys() {
+    if (std::uncaught_exceptions() == exceptions_) g_.waiting_in = previous_;
+  }
   ReadingKeys(const ReadingKeys&) = delete;
   ReadingKeys& operator=(const ReadingKeys&) = delete;
 
  private:
   Game& g_;
   const char* previous_;
+  int exceptions_;
 };
 
 // Runs the game from its entry until it ends.

@@ -10,8 +10,12 @@ namespace vx {
 // 1 = the left ship ORBIVANTEL, 2 = the right ship VORGASH.
 enum class Side : int { left = 1, right = 2 };
 
-inline constexpr int side_index(Side s) { return static_cast<int>(s) - 1; }
-inline constexpr Side other_side(Side s) { return s == Side::left ? Side::right : Side::left; }
+inline constexpr int side_index(Side s) {
+  return static_cast<int>(s) - 1;
+}
+inline constexpr Side other_side(Side s) {
+  return s == Side::left ? Side::right : Side::left;
+}
 
 struct ShipState {
   float x = 0;

@@ -13,6 +13,8 @@ class Random {
   float draw(float a, float b);
   // Restarts the generator from v alone: equal values give equal sequences.
   void reseed(float v);
+  // The draw itself for a given r from random_unit, kept apart so its guard can be shown.
+  static float draw_from(float r, float a, float b);
 
  private:
   std::uint32_t state_ = 0x2545F491u;

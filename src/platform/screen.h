@@ -90,6 +90,8 @@ class Screen {
 
  private:
   void changed() { ++generation_; }
+  void fill_up_to_own_colour(std::uint32_t seed, std::uint8_t border);
+  void fill_with_memory(std::uint32_t seed, std::uint8_t fill, std::uint8_t border);
 
   Framebuffer pixels_{};
   std::uint64_t generation_ = 0;
@@ -98,6 +100,11 @@ class Screen {
   int text_colour_ = 15;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
+
+  // Scratch space of flood fills, kept between calls so that a fill allocates nothing once
+  // warmed up.
+  std::vector<std::uint32_t> fill_stack_;
+  std::vector<std::uint64_t> fill_seen_;
 };
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -25,19 +26,24 @@ struct LoggedSound {
 
 class HeadlessHost : public Host {
  public:
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+  static constexpr double kIdleSeconds = 0.001;
+
   // Virtual time starts at the given time of day (seconds since midnight).
   explicit HeadlessHost(double start_time_of_day = 12 * 3600.0);
 
   // The key script, read in order: each read of the keyboard takes one key, or one empty read.
-  void type_key(Key key);
-  void type_text(std::string_view cp437);  // one key per character
-  void idle_reads(int n);                  // the next n reads find nothing
+  // Repeats are kept as one item, so a long script costs no more memory than a short one.
+  void type_key(Key key, std::uint64_t times = 1);
+  void type_text(std::string_view cp437, std::uint64_t times = 1);  // one key per character
+  void idle_reads(std::uint64_t n);                                 // the next n reads find nothing
   bool script_used_up() const { return script_.empty(); }
   void set_max_polls(std::uint64_t n) { max_polls_ = n; }
   std::uint64_t polls() const { return polls_; }
 
   const std::vector<LoggedSound>& sound_log() const { return log_; }
   const Framebuffer& framebuffer() const { return *screen_.pixels; }
+  bool has_screen() const { return screen_.pixels != nullptr; }
   std::uint64_t frames() const { return frames_; }
 
   double now() override { return now_; }
@@ -51,9 +57,13 @@ class HeadlessHost : public Host {
   void cut_sound(double at) override;
 
  private:
+  // One step of the script, repeated: a whole key, the characters of a text one by one, or
+  // empty reads.
   struct ScriptItem {
-    Key key;        // empty: an empty read
-    int idle = 0;   // how many empty reads are left of an idle item
+    enum class Kind { key, text, idle } kind = Kind::idle;
+    std::string keys;  // the key, or the text
+    std::uint64_t repeats_left = 0;
+    std::size_t next_char = 0;  // in a text
   };
   double start_of_day_;
   double now_ = 0;

@@ -1,0 +1,28 @@
+// A battle: its set-up, the arena, and the turns fought in it.
+#pragma once
+
+#include <optional>
+
+#include "battle/game.h"
+
+namespace vx {
+
+// Resets both ships, draws the arena, the scenario and the ships; answers turn_start.
+Phase battle_start(Game& g);
+// The start of a side's turn: the message bar and sights cleared, then the acting side's turn.
+Phase turn_start(Game& g);
+// The acting side's keys until its turn ends or the game moves elsewhere.
+Phase key_loop(Game& g, Side side);
+// Text row 1: the keys of a battle on a blue bar.
+void show_help_line(Game& g);
+// The arena of a battle: the grey frame with its rounded inner corners.
+void draw_arena(Game& g);
+
+// What a turn can lead to. An empty answer lets the key loop go on.
+std::optional<Phase> fire_shot(Game& g, Side side);
+void raise_shield(Game& g, Side side);
+std::optional<Phase> out_of_fuel(Game& g, Side side);
+std::optional<Phase> show_history(Game& g);
+Phase space_attack(Game& g, Side side);
+
+}  // namespace vx

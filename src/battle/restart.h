@@ -1,0 +1,16 @@
+// The restart question and the way out of a battle.
+#pragma once
+
+#include <optional>
+
+#include "battle/game.h"
+
+namespace vx {
+
+// "RECOMEÇAR ?": empty when the answer is No (the screen is as it was), program_start for Yes,
+// quit after the quit sequence for Escape.
+std::optional<Phase> ask_restart(Game& g);
+// The rising sweep and both ships flying apart; then the program ends.
+Phase quit_sequence(Game& g);
+
+}  // namespace vx

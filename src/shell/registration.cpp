@@ -1,0 +1,55 @@
+#include "battle/text.h"
+#include "shell/shell.h"
+
+namespace vx {
+namespace {
+
+constexpr std::size_t kNameLength = 10;
+constexpr char kCreditLine[] = "Um duelo de naves para dois oficiais";
+constexpr char kDedicationLine[] = "Para quem olha as estrelas";
+
+std::string read_name(Game& g, int column, int colour) {
+  g.p.screen.move_text_cursor(19, column);
+  g.p.screen.set_text_colour(colour);
+  return g.p.keyboard.read_line(g.p.screen, kNameLength);
+}
+
+void set_registration_values(Game& g) {
+  for (ShipState& ship : g.s.ships) {
+    ship.last_shot_angle = 0;
+    ship.tiros = 0;
+    ship.tiros_total = 0;
+    ship.de1a = 0;
+    ship.posto = 1;
+    ship.rank_text = "[1] ALFERES ";
+    ship.escudo = 3;
+    ship.event_phase = 1;
+    ship.event_die = 0;
+  }
+  g.s.background_colour = 0;
+  g.s.start_clock = g.p.clock.clock_text();
+  g.s.turn = 1;
+}
+
+}  // namespace
+
+bool register_players(Game& g) {
+  ReadingKeys reading(g, "register_players");
+  print_at(g, 23, 19, 8, kCreditLine, true);
+  print_at(g, 24, 21, 8, kDedicationLine, true);
+  std::string first = read_name(g, 29, 15);
+  if (first == " ") return false;
+  std::string second = read_name(g, 62, 9);
+  first.resize(std::min(first.size(), kNameLength));
+  second.resize(std::min(second.size(), kNameLength));
+  g.s.ship(Side::left).name = first;
+  g.s.ship(Side::right).name = second;
+  Screen& screen = g.p.screen;
+  screen.clear_screen();
+  screen.fill_box(10, 0, 600, 15, 1);
+  g.strip_image = screen.save_rect(10, 0, 600, 15);
+  set_registration_values(g);
+  return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,25 @@
+#include "battle/battle.h"
+#include "shell/shell.h"
+
+namespace vx {
+
+Phase enter(Game& g, Phase phase) {
+  switch (phase) {
+    case Phase::program_start:
+      return program_start(g);
+    case Phase::battle_start:
+      return battle_start(g);
+    case Phase::turn_start:
+      return turn_start(g);
+    case Phase::end_menu:
+    case Phase::quit:
+      break;
+  }
+  return Phase::quit;
+}
+
+void run_game(Game& g) {
+  for (Phase phase = Phase::program_start; phase != Phase::quit;) phase = enter(g, phase);
+}
+
+}  // namespace vx

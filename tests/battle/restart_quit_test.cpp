@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "battle/restart.h"
+#include "battle_helpers.h"
+
+namespace vx {
+namespace {
+
+using namespace test;
+
+TEST(Restart, NoPutsBackExactlyWhatTheBoxCovered) {
+  TestGame t;
+  keys_to_first_key_loop(t.host);
+  keys(t.host, {"Down*20"});
+  t.run();
+  t.p.screen.fill_box(250, 200, 300, 240, 5);  // something under the box
+  const Framebuffer before = t.p.screen.pixels();
+  keys(t.host, {"\"R\"", "Enter", "Space", "\"n\""});
+  run_until_script_ends([&] { key_loop(t.g, Side::left); });
+  EXPECT_STREQ(t.g.waiting_in, "key_loop") << "the player still has the turn";
+  EXPECT_TRUE(t.p.screen.pixels() == before);
+}
+
+TEST(Restart, QuestionBox) {
+  TestGame t;
+  keys_to_first_key_loop(t.host);
+  keys(t.host, {"\"r\""});
+  t.run();
+  EXPECT_STREQ(t.g.waiting_in, "ask_restart");
+  EXPECT_EQ(t.text_at(14, 33, 15), "  RECOMEÇAR ?  ");
+  EXPECT_EQ(t.text_at(15, 33, 15), " (S)im   (N)ao ");
+  EXPECT_EQ(t.pixel(245, 200), 1);
+  EXPECT_EQ(t.pixel(240, 220), 7);
+}
+
+TEST(Restart, YesGoesBackToTheTitleWithEverythingCleared) {
+  for (const char* yes : {"\"S\"", "\"s\"", "Delete"}) {
+    TestGame t;
+    keys_to_first_key_loop(t.host);
+    keys(t.host, {"\".\"", "\"R\"", yes, "idle:5"});
+    t.run();
+    EXPECT_STREQ(t.g.waiting_in, "title_screen") << yes;
+    for (const ShipState& ship : t.g.s.ships) {
+      EXPECT_EQ(ship.name, "");
+      EXPECT_EQ(ship.posto, 0);
+      EXPECT_EQ(ship.escudo, 0);
+    }
+    EXPECT_EQ(t.g.s.ship(Side::left).x, 80);
+    EXPECT_EQ(t.g.s.start_clock, "");
+  }
+}
+
+TEST(Quit, EscapeSweepsFliesApartAndEnds) {
+  TestGame t;
+  keys_to_first_key_loop(t.host);
+  keys(t.host, {"Esc"});
+  EXPECT_EQ(t.run(), Ended::program);
+  std::vector<ScheduledSound> sweep;
+  for (const LoggedSound& s : t.host.sound_log())
+    if (!s.cut) sweep.push_back(s.sound);
+  ASSERT_EQ(sweep.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(sweep[i].hz, 120 * (i + 1));
+    EXPECT_EQ(sweep[i].units, 22);
+  }
+  EXPECT_EQ(t.g.s.ship(Side::left).x, 50 - 170);
+  EXPECT_EQ(t.g.s.ship(Side::right).x, 580 + 170);
+}
+
+TEST(Quit, EscapeAtTheQuestionLeavesByTheQuitSequence) {
+  TestGame t;
+  keys_to_first_key_loop(t.host);
+  keys(t.host, {"\"S\"", "\"R\"", "Esc"});
+  EXPECT_EQ(t.run(), Ended::program);
+  EXPECT_EQ(t.g.s.ship(Side::right).x, 750);
+  EXPECT_EQ(tones_logged(t.host), 0) << "silent sweep with the sound off";
+}
+
+// The host notes how deep the stack is at every read of the keyboard, over the first reads
+// and over the whole run.
+class StackProbeHost : public HeadlessHost {
+ public:
+  void poll_keys(KeyQueue& keys) override {
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (polls() < early_polls) deepest_early = std::min(deepest_early, here);
+    deepest = std::min(deepest, here);
+    HeadlessHost::poll_keys(keys);
+  }
+  std::uint64_t early_polls = 0;
+  std::uintptr_t deepest_early = UINTPTR_MAX;
+  std::uintptr_t deepest = UINTPTR_MAX;
+};
+
+TEST(Restart, AThousandRestartsInOneRunDoNotGrowTheStack) {
+  StackProbeHost host;
+  Platform p(host);
+  Game g(p);
+  // One round is ten reads of the keyboard: a key at the title, two names, two empty reads,
+  // a step, and the restart answered Yes.
+  for (int i = 0; i < 1000; ++i) {
+    keys(host, {"Space", "\"A\"", "Enter", "\"B\"", "Enter", "idle:2", "\".\"", "\"R\"", "\"S\""});
+  }
+  host.early_polls = 10 * 10;
+  EXPECT_THROW(run_game(g), ScriptEnded);
+  EXPECT_GE(host.polls(), 10'000u);
+  EXPECT_EQ(host.deepest, host.deepest_early);
+  EXPECT_STREQ(g.waiting_in, "title_screen");
+}
+
+}  // namespace
+}  // namespace vx

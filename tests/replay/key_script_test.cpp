@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "replay/key_script.h"
+
+namespace vx {
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+std::string ext(char scan) {
+  return std::string{'\0', scan};
+}
+
+TEST(KeyScript, GoodTokensAndTheirKeys) {
+  struct Case {
+    std::string token;
+    ScriptStep step;
+  } cases[] = {
+      {"Enter", {Kind::key, "\r", 1}},
+      {"Esc", {Kind::key, "\x1b", 1}},
+      {"Space", {Kind::key, " ", 1}},
+      {"Backspace", {Kind::key, "\b", 1}},
+      {"Tab", {Kind::key, "\t", 1}},
+      {"Up", {Kind::key, ext('H'), 1}},
+      {"Down", {Kind::key, ext('P'), 1}},
+      {"Left", {Kind::key, ext('K'), 1}},
+      {"Right", {Kind::key, ext('M'), 1}},
+      {"Insert", {Kind::key, ext('R'), 1}},
+      {"Delete", {Kind::key, ext('S'), 1}},
+      {"Home", {Kind::key, ext('G'), 1}},
+      {"End", {Kind::key, ext('O'), 1}},
+      {"PgUp", {Kind::key, ext('I'), 1}},
+      {"PgDn", {Kind::key, ext('Q'), 1}},
+      {"F1", {Kind::key, ext(';'), 1}},
+      {"F5", {Kind::key, ext('?'), 1}},
+      {"F10", {Kind::key, ext('D'), 1}},
+      {"Right*20", {Kind::key, ext('M'), 20}},
+      {"Enter*0", {Kind::key, "\r", 0}},
+      {"\"ANA\"", {Kind::text, "ANA", 1}},
+      {"\"a b\"", {Kind::text, "a b", 1}},
+      {"\".\"*30", {Kind::text, ".", 30}},
+      {"\"*\"*2", {Kind::text, "*", 2}},
+      {"\"#\"", {Kind::text, "#", 1}},
+      {"\"\"", {Kind::text, "", 1}},
+      {R"("\"")", {Kind::text, "\"", 1}},
+      {R"("a\\b")", {Kind::text, "a\\b", 1}},
+      {"\"ÇÃO é\"",
+       {Kind::text,
+        "\x80"
+        "AO \x82",
+        1}},
+      {"\"xyz\"*10000000", {Kind::text, "xyz", 10'000'000}},
+      {"idle:5", {Kind::idle, "", 5}},
+      {"idle:0", {Kind::idle, "", 0}},
+      {"idle:10000000", {Kind::idle, "", 10'000'000}},
+      {"idle:4*3", {Kind::idle, "", 12}},
+  };
+  for (const Case& c : cases) {
+    ScriptStep got;
+    ASSERT_NO_THROW(got = parse_token(c.token)) << c.token;
+    EXPECT_EQ(got, c.step) << c.token;
+  }
+}
+
+TEST(KeyScript, BadTokensAreNamedInTheError) {
+  const std::string bad[] = {
+      "Entr",
+      "enter",
+      "ENTER",
+      "F11",
+      "F0",
+      "\"abc",
+      "\"a\"b",
+      "\"a\"*",
+      R"("a\n")",
+      R"("a\")",
+      "Right*",
+      "Right*x",
+      "Right*-1",
+      "Right*+1",
+      "Right*10000001",
+      "Right*2*3",
+      "*5",
+      "idle:",
+      "idle:x",
+      "idle:-1",
+      "idle:10000001",
+      "idle:5*10000001",
+      "idle:99999999999999999999999999",
+      "idle",
+      "Enter\"x\"",
+  };
+  for (const std::string& token : bad) {
+    try {
+      parse_token(token);
+      ADD_FAILURE() << "accepted " << token;
+    } catch (const BadToken& e) {
+      EXPECT_EQ(e.token(), token);
+      EXPECT_NE(std::string(e.what()).find("bad token '" + token + "'"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+TEST(KeyScript, SplitsAtWhitespaceKeepsQuotedTextAndDropsComments) {
+  const std::string script =
+      "# a whole line of comment\n"
+      "Space \"ANA MARIA\"  Enter# straight after a key\n"
+      "\t\"# not a comment\"*2 \"say \\\"hi\\\" \" idle:3\r\n"
+      "Right*20 # the end";
+  std::vector<std::string_view> tokens = split_tokens(script);
+  EXPECT_EQ(tokens, (std::vector<std::string_view>{"Space", "\"ANA MARIA\"", "Enter",
+                                                   "\"# not a comment\"*2", "\"say \\\"hi\\\" \"",
+                                                   "idle:3", "Right*20"}));
+  std::vector<ScriptStep> steps = parse_script(script);
+  ASSERT_EQ(steps.size(), 7u);
+  EXPECT_EQ(steps[1].keys, "ANA MARIA");
+  EXPECT_EQ(steps[4].keys, "say \"hi\" ");
+  EXPECT_TRUE(split_tokens("  \n# only a comment").empty());
+  // An unclosed quote runs to the end and is then refused as one token.
+  EXPECT_EQ(split_tokens("Enter \"open # and more"),
+            (std::vector<std::string_view>{"Enter", "\"open # and more"}));
+  EXPECT_THROW(parse_script("Enter \"open # and more"), BadToken);
+}
+
+TEST(KeyScript, StepsBecomeTheHostsScript) {
+  HeadlessHost host;
+  for (const ScriptStep& step : parse_script("\"ab\"*2 idle:2 Up")) add_to_script(host, step);
+  KeyQueue q;
+  std::string typed;
+  int empty_reads = 0;
+  while (!host.script_used_up()) {
+    host.poll_keys(q);
+    if (auto k = q.pop())
+      typed += *k;
+    else
+      ++empty_reads;
+  }
+  EXPECT_EQ(typed, "abab" + ext('H'));
+  EXPECT_EQ(empty_reads, 2);
+}
+
+// Whatever bytes arrive, the parser answers with steps or a BadToken, never anything worse.
+TEST(KeyScript, ArbitraryBytesNeverCrashTheParser) {
+  std::mt19937 rng(1234);
+  const std::string alphabet = "\"\\*#: \n\tidle:0123456789EnterRightF1\x80\xff";
+  for (int round = 0; round < 3000; ++round) {
+    std::string script(rng() % 40, ' ');
+    for (char& c : script)
+      c = rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+    try {
+      for (const ScriptStep& step : parse_script(script))
+        EXPECT_LE(step.times, kMaxScriptCount * kMaxScriptCount);
+    } catch (const BadToken&) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "replay/replay.h"
+
+namespace vx {
+namespace {
+
+struct Outcome {
+  int exit_code;
+  std::string out, err;
+  std::string last_line() const {
+    std::string s = out;
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
+  }
+};
+
+Outcome replay(std::vector<std::string_view> args) {
+  std::ostringstream out, err;
+  int code = run_replay(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ReplayOptions, ClockTexts) {
+  EXPECT_EQ(parse_clock("00:00:00"), 0);
+  EXPECT_EQ(parse_clock("12:00:00"), 43200);
+  EXPECT_EQ(parse_clock("23:59:59"), 86399);
+  EXPECT_DOUBLE_EQ(parse_clock("08:15:30.25"), 8 * 3600 + 15 * 60 + 30.25);
+  for (const char* bad : {"24:00:00", "12:60:00", "12:00:60", "1:00:00", "12:00", "12:00:00.",
+                          "12:00:00,5", "12-00-00", "12:00:00.1234567890", "ab:cd:ef", ""})
+    EXPECT_THROW(parse_clock(bad), BadOption) << bad;
+}
+
+TEST(ReplayOptions, OptionsAndTokensInAnyOrder) {
+  std::vector<std::string_view> args = {"Space",       "--clock", "08:00:00", "--keys", "a.keys",
+                                        "\"ANA\"",     "--keys",  "b.keys",   "--png",  "s.png",
+                                        "--max-polls", "500",     "Enter"};
+  ReplayOptions o = parse_options(args);
+  EXPECT_EQ(o.clock, 8 * 3600);
+  EXPECT_EQ(o.key_files, (std::vector<std::string>{"a.keys", "b.keys"}));
+  EXPECT_EQ(o.max_polls, 500u);
+  EXPECT_EQ(o.png, "s.png");
+  EXPECT_EQ(o.tokens, (std::vector<std::string_view>{"Space", "\"ANA\"", "Enter"}));
+}
+
+TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string message;
+  } cases[] = {
+      {{"Space", "Entr"}, "velixor-replay: bad token 'Entr'"},
+      {{"idle:20000000"}, "bad token 'idle:20000000'"},
+      {{"--frobnicate"}, "bad option '--frobnicate'"},
+      {{"--png"}, "option '--png' needs a value"},
+      {{"--clock", "25:00:00"}, "bad value for --clock '25:00:00'"},
+      {{"--max-polls", "-3"}, "bad value for --max-polls '-3'"},
+      {{"--keys", "no/such/file.keys"}, "cannot read key file 'no/such/file.keys'"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = replay(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(ReplayTool, HelpNamesEveryOption) {
+  Outcome r = replay({"--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char* option :
+       {"--clock", "--keys", "--max-polls", "--png", "--text", "--state", "--tones", "--help"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(ReplayTool, EachWayARunEnds) {
+  Outcome script = replay({"idle:5"});
+  EXPECT_EQ(script.exit_code, 0) << script.err;
+  EXPECT_TRUE(script.last_line().starts_with("ended: script ")) << script.out;
+
+  Outcome polls = replay({"--max-polls", "10", "idle:100"});
+  EXPECT_EQ(polls.exit_code, 0) << polls.err;
+  EXPECT_TRUE(polls.last_line().starts_with("ended: max-polls ")) << polls.out;
+
+  // A first name of one space ends the program.
+  Outcome program = replay({"Space", "\" \"", "Enter"});
+  EXPECT_EQ(program.exit_code, 0) << program.err;
+  EXPECT_TRUE(program.last_line().starts_with("ended: program ")) << program.out;
+
+  // Virtual time with three decimals; the same script gives the same time.
+  const std::string& line = script.last_line();
+  std::string seconds = line.substr(line.rfind(' ') + 1);
+  ASSERT_GE(seconds.size(), 5u);
+  EXPECT_EQ(seconds[seconds.size() - 4], '.');
+  EXPECT_EQ(replay({"idle:5"}).last_line(), line);
+}
+
+TEST(ReplayTool, WritesEveryOutputAndReadsKeyFiles) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "velixor_replay_tool_test";
+  fs::create_directories(dir);
+  const std::string keys = (dir / "names.keys").string();
+  std::ofstream(keys) << "# registration\nSpace \"ANA MARIA\" Enter  # first player\n";
+  const std::string png = (dir / "s.png").string(), text = (dir / "s.txt").string(),
+                    state = (dir / "s.json").string(), tones = (dir / "s.tones").string();
+
+  Outcome r = replay({"--keys", keys, "--png", png, "--text", text, "--state", state, "--tones",
+                      tones, "--clock", "08:15:00", "\"BETO\"", "Enter"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.last_line().starts_with("ended: ")) << r.out;
+
+  EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
+  std::string grid = slurp(text);
+  EXPECT_EQ(std::count(grid.begin(), grid.end(), '\n'), 30);
+  std::string json = slurp(state);
+  EXPECT_NE(json.find(R"("name": "ANA MARIA")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("name": "BETO")"), std::string::npos);
+  EXPECT_NE(json.find(R"("start_clock": "08:15)"), std::string::npos);
+  EXPECT_NE(json.find(R"("waiting_in": )"), std::string::npos);
+  EXPECT_TRUE(fs::exists(tones));
+
+  Outcome unwritable = replay({"--text", (dir / "missing" / "s.txt").string(), "idle:1"});
+  EXPECT_EQ(unwritable.exit_code, 1);
+  EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vx

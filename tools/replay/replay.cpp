@@ -1,0 +1,214 @@
+#include "replay.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include "battle/game.h"
+#include "host/headless/headless_host.h"
+#include "key_script.h"
+#include "outputs.h"
+#include "run.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: velixor-replay [options] [TOKEN ...]\n"
+    "Runs VELIXOR without a window from a key script and writes what it showed.\n"
+    "\n"
+    "Tokens (from --keys files first, then the command line):\n"
+    "  \"text\"        types each character (\\\" and \\\\ escape); quote it for the shell: "
+    "'\"ANA\"'\n"
+    "  Enter Esc Space Backspace Tab Up Down Left Right Insert Delete Home End PgUp PgDn F1..F10\n"
+    "  idle:N        the next N key reads find nothing\n"
+    "  TOKEN*N       repeats a token N times (Right*20, '\".\"*30)\n"
+    "  # ...         a comment to the end of the line\n"
+    "\n"
+    "Options:\n"
+    "  --clock HH:MM:SS[.frac]  time of day at the start (12:00:00)\n"
+    "  --keys FILE              read tokens from FILE (may be given more than once)\n"
+    "  --max-polls N            end after N key reads (10000000)\n"
+    "  --png FILE               the screen as an indexed PNG (index = colour number)\n"
+    "  --text FILE              the text grid, 30 lines of 80 characters\n"
+    "  --state FILE             the game state as JSON\n"
+    "  --tones FILE             every queued tone and cut\n"
+    "  --help                   this text\n"
+    "\n"
+    "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n";
+
+constexpr std::uint64_t kMaxPollsLimit = 1'000'000'000'000;
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::uint64_t digits_value(std::string_view s) {
+  std::uint64_t n = 0;
+  for (char c : s) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  return n;
+}
+
+std::uint64_t parse_max_polls(std::string_view text) {
+  if (!all_digits(text) || text.size() > 13 || digits_value(text) > kMaxPollsLimit)
+    throw BadOption("bad value for --max-polls '" + std::string(text) + "'");
+  return digits_value(text);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BadOption("cannot read key file '" + path + "'");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes one output file; false (with a message) if it cannot be written.
+bool write_output(const std::string& path, std::ostream& err,
+                  const std::function<void(std::ostream&)>& write) {
+  if (path.empty()) return true;
+  std::ofstream out(path, std::ios::binary);
+  if (out) write(out);
+  out.close();
+  if (!out) {
+    err << "velixor-replay: cannot write '" << path << "'\n";
+    return false;
+  }
+  return true;
+}
+
+struct RunResult {
+  RunEnd end;
+  double seconds;
+};
+
+// The game and everything it draws through, on the heap: the screen is large.
+RunResult play(const ReplayOptions& options, const std::vector<ScriptStep>& script,
+               std::ostream& err, bool& outputs_ok) {
+  auto host = std::make_unique<HeadlessHost>(options.clock);
+  host->set_max_polls(options.max_polls);
+  for (const ScriptStep& step : script) add_to_script(*host, step);
+  auto platform = std::make_unique<Platform>(*host);
+  auto game = std::make_unique<Game>(*platform);
+
+  RunEnd end = run_to_end(*game);
+
+  outputs_ok = true;
+  if (!options.png.empty() && !write_indexed_png(options.png, platform->screen.pixels())) {
+    err << "velixor-replay: cannot write '" << options.png << "'\n";
+    outputs_ok = false;
+  }
+  outputs_ok &= write_output(options.text, err,
+                             [&](std::ostream& o) { write_text_grid(o, platform->screen); });
+  outputs_ok &=
+      write_output(options.state, err, [&](std::ostream& o) { write_state_json(o, *game); });
+  outputs_ok &= write_output(options.tones, err,
+                             [&](std::ostream& o) { write_sound_log(o, host->sound_log()); });
+  return {end, host->now()};
+}
+
+}  // namespace
+
+double parse_clock(std::string_view text) {
+  auto bad = [&] { return BadOption("bad value for --clock '" + std::string(text) + "'"); };
+  if (text.size() < 8 || text[2] != ':' || text[5] != ':') throw bad();
+  std::string_view hh = text.substr(0, 2), mm = text.substr(3, 2), ss = text.substr(6, 2);
+  if (!all_digits(hh) || !all_digits(mm) || !all_digits(ss)) throw bad();
+  std::uint64_t h = digits_value(hh), m = digits_value(mm), s = digits_value(ss);
+  if (h > 23 || m > 59 || s > 59) throw bad();
+  double fraction = 0;
+  if (text.size() > 8) {
+    std::string_view digits = text.substr(9);
+    if (text[8] != '.' || !all_digits(digits) || digits.size() > 9) throw bad();
+    fraction = static_cast<double>(digits_value(digits));
+    for (std::size_t i = 0; i < digits.size(); ++i) fraction /= 10;
+  }
+  return static_cast<double>(h * 3600 + m * 60 + s) + fraction;
+}
+
+ReplayOptions parse_options(std::span<const std::string_view> args) {
+  ReplayOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (!a.starts_with('-')) {
+      o.tokens.push_back(a);
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= args.size()) throw BadOption("option '" + std::string(a) + "' needs a value");
+      return args[++i];
+    };
+    if (a == "--clock")
+      o.clock = parse_clock(value());
+    else if (a == "--keys")
+      o.key_files.emplace_back(value());
+    else if (a == "--max-polls")
+      o.max_polls = parse_max_polls(value());
+    else if (a == "--png")
+      o.png = value();
+    else if (a == "--text")
+      o.text = value();
+    else if (a == "--state")
+      o.state = value();
+    else if (a == "--tones")
+      o.tones = value();
+    else
+      throw BadOption("bad option '" + std::string(a) + "'");
+  }
+  return o;
+}
+
+int run_replay(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  ReplayOptions options;
+  std::vector<ScriptStep> script;
+  try {
+    options = parse_options(args);
+    if (options.help) {
+      out << kUsage;
+      return 0;
+    }
+    for (const std::string& path : options.key_files) {
+      std::vector<ScriptStep> steps = parse_script(read_file(path));
+      script.insert(script.end(), steps.begin(), steps.end());
+    }
+    for (std::string_view arg : options.tokens) {
+      std::vector<ScriptStep> steps = parse_script(arg);
+      script.insert(script.end(), steps.begin(), steps.end());
+    }
+  } catch (const BadOption& e) {
+    err << "velixor-replay: " << e.what() << "\n";
+    return 2;
+  } catch (const BadToken& e) {
+    err << "velixor-replay: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "velixor-replay: internal fault: " << e.what() << "\n";
+    return 1;
+  }
+
+  try {
+    bool outputs_ok = false;
+    RunResult result = play(options, script, err, outputs_ok);
+    if (!outputs_ok) return 1;
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
+    out << "ended: " << run_end_name(result.end) << " " << seconds << "\n";
+    out.flush();
+    return 0;
+  } catch (const std::exception& e) {
+    err << "velixor-replay: internal fault: " << e.what() << "\n";
+  } catch (...) {
+    err << "velixor-replay: internal fault\n";
+  }
+  return 1;
+}
+
+}  // namespace vx
