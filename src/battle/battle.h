@@ -1,8 +1,6 @@
 // A battle: its set-up, the arena, and the turns fought in it.
 #pragma once
 
-#include <optional>
-
 #include "battle/game.h"
 
 namespace vx {
@@ -17,12 +15,5 @@ Phase key_loop(Game& g, Side side);
 void show_help_line(Game& g);
 // The arena of a battle: the grey frame with its rounded inner corners.
 void draw_arena(Game& g);
-
-// What a turn can lead to. An empty answer lets the key loop go on.
-std::optional<Phase> fire_shot(Game& g, Side side);
-void raise_shield(Game& g, Side side);
-std::optional<Phase> out_of_fuel(Game& g, Side side);
-std::optional<Phase> show_history(Game& g);
-Phase space_attack(Game& g, Side side);
 
 }  // namespace vx

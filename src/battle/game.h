@@ -24,6 +24,7 @@ struct Game {
   Image strip_image;
   std::array<Image, 2> attacker_image;  // by side index
   Image restart_backing;
+  int trail_colour = 0;  // carried from shot to shot, by both sides
 
   // The name of the operation now reading keys, for tools that stop a game mid-way.
   const char* waiting_in = "";

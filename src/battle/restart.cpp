@@ -30,6 +30,24 @@ std::optional<Phase> ask_restart(Game& g) {
   }
 }
 
+std::optional<Phase> wait_for_space_bar(Game& g) {
+  ReadingKeys reading(g, "wait_for_space_bar");
+  for (;;) {
+    switch (g.p.keyboard.poll_last()) {
+      case kEscape:
+        return quit_sequence(g);
+      case 'r':
+      case 'R':
+        if (std::optional<Phase> next = ask_restart(g)) return next;
+        break;
+      case ' ':
+        return std::nullopt;
+      default:
+        break;
+    }
+  }
+}
+
 Phase quit_sequence(Game& g) {
   for (int i = 1; i <= 10; ++i)
     g.p.tone(static_cast<float>(i * 120), static_cast<float>(g.s.sound_flag));

@@ -10,6 +10,11 @@ namespace vx {
 // "RECOMEÇAR ?": empty when the answer is No (the screen is as it was), program_start for Yes,
 // quit after the quit sequence for Escape.
 std::optional<Phase> ask_restart(Game& g);
+// The wait after an engagement is decided: Esc leaves by the quit sequence, R asks the
+// restart question (and waiting goes on after No), the space bar answers empty; every other
+// key is ignored.
+std::optional<Phase> wait_for_space_bar(Game& g);
+
 // The rising sweep and both ships flying apart; then the program ends.
 Phase quit_sequence(Game& g);
 

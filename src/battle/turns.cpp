@@ -2,10 +2,14 @@
 #include <optional>
 
 #include "battle/battle.h"
+#include "battle/events.h"
 #include "battle/panel.h"
 #include "battle/restart.h"
 #include "battle/ships.h"
+#include "battle/shot.h"
+#include "battle/space_attack.h"
 #include "battle/text.h"
+#include "career/end_menu.h"
 
 namespace vx {
 namespace {

@@ -2,7 +2,7 @@
 
 namespace vx {
 
-// The scenes' own pictures come later; every scene lets the ships move down to 310 meanwhile.
+// Placeholder until the scene framework lands: every scene lets the ships move down to 310.
 void set_up_scenario(Game& g) {
   g.s.y_max = 310;
 }

@@ -17,6 +17,7 @@ void clear_all_state(Game& g) {
   g.s = BattleState{};
   g.stars.fill(Star{});
   g.star_cache.fill(StarCacheEntry{});
+  g.trail_colour = 0;
   g.p.music.reset();
 }
 

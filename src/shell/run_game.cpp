@@ -1,4 +1,5 @@
 #include "battle/battle.h"
+#include "career/end_menu.h"
 #include "shell/shell.h"
 
 namespace vx {
@@ -12,6 +13,7 @@ Phase enter(Game& g, Phase phase) {
     case Phase::turn_start:
       return turn_start(g);
     case Phase::end_menu:
+      return end_menu(g);
     case Phase::quit:
       break;
   }

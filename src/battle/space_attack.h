@@ -1,0 +1,10 @@
+// The space attack that now and then replaces a side's turn.
+#pragma once
+
+#include "battle/game.h"
+
+namespace vx {
+
+Phase space_attack(Game& g, Side side);
+
+}  // namespace vx
