@@ -1,0 +1,19 @@
+// Placeholder until these scenes' pictures land: the shared end of every set-up.
+#include "scenarios/scenario.h"
+#include "scenarios/scenery.h"
+
+namespace vx {
+namespace {
+void plain_scene(Game& g) {
+  set_ship_heights(g);
+  show_scene_name(g);
+  draw_lithium_crystals(g);
+  set_scene_limits(g);
+}
+}  // namespace
+void set_up_batalha_no_espaco(Game& g) { plain_scene(g); }
+void set_up_tempestade_magnetica(Game& g) { plain_scene(g); }
+void set_up_estrela_radiante(Game& g) { plain_scene(g); }
+void set_up_meteoros(Game& g) { plain_scene(g); }
+void set_up_ondas_de_energia(Game& g) { plain_scene(g); }
+}  // namespace vx
