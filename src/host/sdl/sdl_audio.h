@@ -1,0 +1,54 @@
+// The sound card side of the tone generator: the schedule the game writes and the audio thread
+// plays. Without a working device the schedule is simply not kept, and the game, paced by its
+// own clock, runs silent at the same speed.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+#include <span>
+
+#include "host/host.h"
+#include "host/sdl/monotonic_clock.h"
+#include "host/sdl/square_wave.h"
+
+namespace vx {
+
+class SdlAudio {
+ public:
+  // More than the game's 32 queued tones, since entries that have ended on the game's clock
+  // are still waiting to be heard for the length of the output latency.
+  static constexpr std::size_t kCapacity = 256;
+
+  // Opens the audio subsystem and the default device; failing that the host stays silent.
+  explicit SdlAudio(const MonotonicClock& clock);
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool playing() const { return device_ != 0; }
+  void schedule(const ScheduledSound& sound);
+  void cut();
+
+ private:
+  static void callback(void* self, Uint8* stream, int bytes);
+  void fill(std::span<float> out);
+
+  const MonotonicClock& clock_;
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;
+
+  std::mutex mutex_;  // guards entries_ and count_
+  std::array<ScheduledSound, kCapacity> entries_{};
+  std::size_t count_ = 0;
+
+  // The audio thread's own.
+  std::array<ScheduledSound, kCapacity> snapshot_{};
+  SquareVoice voice_{48000};
+  double next_sample_time_ = 0;
+  bool anchored_ = false;
+};
+
+}  // namespace vx

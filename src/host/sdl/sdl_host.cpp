@@ -1,0 +1,327 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "host/sdl/letterbox.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_keys.h"
+
+namespace vx {
+
+namespace {
+
+// A wait sleeps until this long before its moment and then only yields: the scheduler may wake
+// a sleeper a slice late, and a shot moves one pixel per 2.5 ms.
+constexpr double kYieldWindow = 0.001;
+// Long waits sleep in pieces this short, so a close or a due frame is never kept waiting.
+constexpr double kLongestSleep = 0.004;
+constexpr int kLowestRefresh = 24;
+constexpr int kHighestRefresh = 500;
+
+constexpr std::array<std::uint32_t, 16> argb_palette() {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | kPalette[i];
+  return colours;
+}
+constexpr std::array<std::uint32_t, 16> kArgb = argb_palette();
+
+void sleep_for(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Room left around the window for its title bar and borders.
+constexpr int kWindowFrame = 80;
+
+struct Size {
+  int w;
+  int h;
+};
+
+// The window's size in either state. Full screen asks for the whole desktop by itself as well,
+// so that where no window manager carries out the request the window still covers the screen
+// and the picture sits where the renderer believes it does.
+Size window_size(SDL_Window* window, bool fullscreen) {
+  const int display = window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+  SDL_DisplayMode desktop{};
+  if (fullscreen) {
+    if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+      return {desktop.w, desktop.h};
+    }
+    return {kScreenWidth, kScreenHeight};
+  }
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return {kScreenWidth, kScreenHeight};
+  // The largest whole multiple of the game's screen that fits.
+  const int scale = std::max(1, std::min((usable.w - kWindowFrame) / kScreenWidth,
+                                         (usable.h - kWindowFrame) / kScreenHeight));
+  return {kScreenWidth * scale, kScreenHeight * scale};
+}
+
+double refresh_seconds(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 1.0 / 60;
+  return 1.0 / std::clamp(mode.refresh_rate, kLowestRefresh, kHighestRefresh);
+}
+
+// SDL falls back to drivers without a picture when it finds no display; those serve tests that
+// ask for them by name, never a player.
+bool invisible_driver_by_default() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  const std::string_view name(driver);
+  return (name == "offscreen" || name == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr;
+}
+
+}  // namespace
+
+SdlHost::SdlHost() {
+  try {
+    open_display();
+    // Sound comes second and on its own, so that a broken sound device never costs the picture.
+    audio_ = std::make_unique<SdlAudio>(clock_);
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+SdlHost::~SdlHost() {
+  release();
+}
+
+void SdlHost::open_display() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Frames are paced by our own timer; a present that blocks for vsync would stretch the waits.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  video_ = true;
+  if (invisible_driver_by_default()) {
+    throw NoDisplay(std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() +
+                    " video driver, which shows nothing");
+  }
+
+  const Size size = window_size(nullptr, true);
+  window_ = SDL_CreateWindow("VELIXOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (window_ == nullptr) throw NoDisplay(SDL_GetError());
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) throw NoDisplay(SDL_GetError());
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  if (texture_ == nullptr) throw NoDisplay(SDL_GetError());
+
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  frame_seconds_ = refresh_seconds(window_);
+}
+
+void SdlHost::release() {
+  audio_.reset();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_ = false;
+  SDL_Quit();
+}
+
+double SdlHost::time_of_day() {
+  using std::chrono::system_clock;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
+  localtime_r(&seconds, &local);
+#endif
+  const double fraction =
+      std::clamp(std::chrono::duration<double>(now - system_clock::from_time_t(seconds)).count(),
+                 0.0, 0.999999);
+  // A leap second counts as the last second of its minute.
+  const double t =
+      local.tm_hour * 3600.0 + local.tm_min * 60.0 + std::min(local.tm_sec, 59) + fraction;
+  return std::clamp(t, 0.0, 86399.999999);
+}
+
+void SdlHost::wait_until(double t) {
+  for (;;) {
+    pump_events();
+    present_when_due();
+    const double now = clock_.now();
+    const double left = t - now;
+    if (!(left > kYieldWindow)) break;  // a moment that is no number is never waited for
+    double sleep = std::min(left - kYieldWindow, kLongestSleep);
+    if (screen_changed() || redraw_) sleep = std::min(sleep, std::max(frame_due_ - now, 0.0));
+    sleep_for(sleep);
+  }
+  while (clock_.now() < t) std::this_thread::yield();
+}
+
+void SdlHost::wait_frame() {
+  wait_until(frame_due_);
+  present_when_due();
+  // An unchanged screen is not presented, but its frame passes all the same.
+  const double now = clock_.now();
+  if (frame_due_ <= now) advance_frame(now);
+}
+
+void SdlHost::idle() {
+  present_when_due();
+  // Wakes at once when an event arrives; the event stays queued for the next poll.
+  SDL_WaitEventTimeout(nullptr, 1);
+}
+
+void SdlHost::poll_keys(KeyQueue& keys) {
+  pump_events();
+  present_when_due();
+  while (auto key = arrived_.pop()) keys.push(std::move(*key));
+}
+
+void SdlHost::set_screen(ScreenSource source) {
+  screen_ = source;
+  presented_once_ = false;
+}
+
+bool SdlHost::sound_playing() const {
+  return audio_ != nullptr && audio_->playing();
+}
+
+void SdlHost::schedule_sound(const ScheduledSound& sound) {
+  if (audio_ != nullptr) audio_->schedule(sound);
+}
+
+void SdlHost::cut_sound(double) {
+  if (audio_ != nullptr) audio_->cut();
+}
+
+void SdlHost::pump_events() {
+  // Peeking rather than polling: SDL_PollEvent stops at a marker it leaves in the queue, so an
+  // event behind a marker from an earlier, interrupted pass would wait for the next one.
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(event);
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw WindowClosed{};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        redraw_ = true;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      redraw_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture went with the device.
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   kScreenWidth, kScreenHeight);
+      redraw_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (is_window_toggle(event.key)) {
+        if (event.key.repeat == 0) toggle_fullscreen();
+      } else if (auto key = key_for_keydown(event.key.keysym.sym)) {
+        arrived_.push(std::move(*key));
+      }
+      break;
+    case SDL_TEXTINPUT:
+      push_text_keys(event.text.text, arrived_);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  const Size size = window_size(window_, fullscreen_);
+  if (fullscreen_) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    }
+    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  redraw_ = true;
+}
+
+bool SdlHost::screen_changed() const {
+  return screen_.generation != nullptr &&
+         (!presented_once_ || *screen_.generation != presented_generation_);
+}
+
+void SdlHost::present_when_due() {
+  if ((screen_changed() || redraw_) && clock_.now() >= frame_due_) present();
+}
+
+void SdlHost::present() {
+  if (screen_.pixels != nullptr && texture_ != nullptr) {
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) == 0) {
+      const std::uint8_t* from = screen_.pixels->data();
+      for (int y = 0; y < kScreenHeight; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < kScreenWidth; ++x) row[x] = kArgb[*from++ & 15u];
+      }
+      SDL_UnlockTexture(texture_);
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int width = 0;
+  int height = 0;
+  // Placed by hand at every present, from the size the renderer really has: SDL's own logical
+  // size can lag behind the switch to full screen and show a corner of the picture.
+  if (screen_.pixels != nullptr && texture_ != nullptr &&
+      SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) {
+    const PixelRect place = letterbox(width, height);
+    const SDL_Rect target_rect{place.x, place.y, place.w, place.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target_rect);
+  }
+  SDL_RenderPresent(renderer_);
+
+  if (screen_.generation != nullptr) presented_generation_ = *screen_.generation;
+  presented_once_ = true;
+  redraw_ = false;
+  ++presents_;
+  advance_frame(clock_.now());
+}
+
+void SdlHost::advance_frame(double at) {
+  frame_due_ += frame_seconds_;
+  // After a quiet spell the next frame counts from now, not from the last one.
+  if (frame_due_ <= at) frame_due_ = at + frame_seconds_;
+}
+
+}  // namespace vx

@@ -1,0 +1,79 @@
+// The host for players: a full-screen window, the keyboard, the sound card and the wall clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "host/host.h"
+#include "host/sdl/monotonic_clock.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace vx {
+
+class SdlAudio;
+
+// Thrown by the SdlHost's constructor when there is no display to open; what() says why.
+struct NoDisplay : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SdlHost : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  double now() override { return clock_.now(); }
+  double time_of_day() override;
+  void wait_until(double t) override;
+  void wait_frame() override;
+  void idle() override;
+  void poll_keys(KeyQueue& keys) override;
+  void set_screen(ScreenSource source) override;
+  void schedule_sound(const ScheduledSound& sound) override;
+  void cut_sound(double at) override;
+
+  bool fullscreen() const { return fullscreen_; }
+  bool sound_playing() const;
+  double frame_seconds() const { return frame_seconds_; }
+  std::uint64_t presents() const { return presents_; }
+
+ private:
+  void open_display();
+  void release();
+  // Takes every waiting event: keys into the host's own buffer, window events acted on. A
+  // closed window throws WindowClosed.
+  void pump_events();
+  void handle(const SDL_Event& event);
+  void toggle_fullscreen();
+  bool screen_changed() const;
+  void present_when_due();
+  void present();
+  void advance_frame(double at);
+
+  MonotonicClock clock_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<SdlAudio> audio_;
+  bool video_ = false;
+  bool fullscreen_ = true;
+
+  ScreenSource screen_;
+  std::uint64_t presented_generation_ = 0;
+  bool presented_once_ = false;
+  bool redraw_ = false;  // the window needs the picture again though it has not changed
+  std::uint64_t presents_ = 0;
+  double frame_seconds_ = 1.0 / 60;
+  double frame_due_ = 0;  // no present before this time
+
+  KeyQueue arrived_;  // keys taken from SDL while the game was not reading
+};
+
+}  // namespace vx
