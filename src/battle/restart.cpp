@@ -30,8 +30,8 @@ std::optional<Phase> ask_restart(Game& g) {
   }
 }
 
-std::optional<Phase> wait_for_space_bar(Game& g) {
-  ReadingKeys reading(g, "wait_for_space_bar");
+std::optional<Phase> wait_for_space_bar(Game& g, const char* operation) {
+  ReadingKeys reading(g, operation);
   for (;;) {
     switch (g.p.keyboard.poll_last()) {
       case kEscape:

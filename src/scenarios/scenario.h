@@ -31,6 +31,7 @@ struct SceneInfo {
   float y_max;
   float height_range;
 };
+// scenario 1..12; any other number throws std::out_of_range, as does set_up_scenario.
 const SceneInfo& scene_info(int scenario);
 
 // Builds the scene of g.s.scenario: its scenery, its name, the ships' heights, y_max and

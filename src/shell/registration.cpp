@@ -1,4 +1,5 @@
 #include "battle/text.h"
+#include "career/ranks.h"
 #include "shell/shell.h"
 
 namespace vx {
@@ -21,7 +22,7 @@ void set_registration_values(Game& g) {
     ship.tiros_total = 0;
     ship.de1a = 0;
     ship.posto = 1;
-    ship.rank_text = "[1] ALFERES ";
+    ship.rank_text = rank_title(1);
     ship.escudo = 3;
     ship.event_phase = 1;
     ship.event_die = 0;

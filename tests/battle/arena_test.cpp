@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_helpers.h"
+#include "scenarios/scenario.h"
 
 namespace vx {
 namespace {
@@ -17,7 +18,7 @@ TEST(Arena, BattleStartsWithFrameCornersAndShips) {
               s.ship_scale == 1.1f)
       << s.ship_scale;
   EXPECT_EQ(s.shot_offset, s.ship_scale + 9);
-  EXPECT_EQ(s.impact_radius, 5);
+  EXPECT_EQ(s.impact_radius, scene_info(s.scenario).impact_radius);
   EXPECT_FLOAT_EQ(s.fuel_gauge_scale, 62.0f / 150);
   EXPECT_GE(s.scenario, 1);
   EXPECT_LE(s.scenario, 12);
@@ -32,11 +33,10 @@ TEST(Arena, BattleStartsWithFrameCornersAndShips) {
       {630, 19, 7, "top right corner"},
       {11, 349, 7, "bottom left corner"},
       {630, 349, 7, "bottom right corner"},
-      {20, 28, 0, "arena inside the corner arc"},
-      {50, 150, 15, "left saucer"},
       {320, 17, 7, "line under the help line"},
   };
   for (const Probe& p : probes) EXPECT_EQ(t.pixel(p.x, p.y), p.colour) << p.what;
+  EXPECT_EQ(t.pixel(50, static_cast<int>(s.ship(Side::left).y)), 15) << "left saucer";
 }
 
 TEST(Arena, LeftoverEnterPressesAreSwallowed) {

@@ -121,7 +121,8 @@ TEST(Registration, CareersStartAsRegistered) {
     EXPECT_EQ(ship.tiros, 0);
     EXPECT_EQ(ship.tiros_total, 0);
     EXPECT_EQ(ship.comb, 150);
-    EXPECT_EQ(ship.y, 150);
+    EXPECT_GE(ship.y, 70);
+    EXPECT_LE(ship.y, s.y_max);
   }
   EXPECT_EQ(s.ship(Side::left).x, 50);
   EXPECT_EQ(s.ship(Side::right).x, 580);

@@ -1,0 +1,500 @@
+// The scenes with one computed figure in the middle: the planet, the magnetic storm, the radiant
+// star, the energy waves and the meteors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "battle/battle.h"
+#include "battle/shot.h"
+#include "platform/random.h"
+#include "scenarios/scenario.h"
+#include "scenarios/scene_helpers.h"
+
+namespace vx::test {
+namespace {
+
+using SetUp = void (*)(Game&);
+
+struct CentralScene {
+  Scenario scenario;
+  SetUp set_up;
+  const char* name;
+  int column;
+  float impact_radius;
+  std::array<int, 5> figure_colours;
+};
+
+const CentralScene kBatalha = {Scenario::batalha_no_espaco,
+                               set_up_batalha_no_espaco,
+                               "BATALHA NO ESPAÇO",
+                               32,
+                               5,
+                               {1, 3, 5, 6, 8}};
+const CentralScene kTempestade = {Scenario::tempestade_magnetica,
+                                  set_up_tempestade_magnetica,
+                                  "TEMPESTADE MAGNETICA",
+                                  30,
+                                  6,
+                                  {1, 4, 5, 3, 14}};
+const CentralScene kEstrela = {
+    Scenario::estrela_radiante, set_up_estrela_radiante, "ESTRELA RADIANTE", 33, 6,
+    {3, 4, 5, 13, 14}};
+const CentralScene kMeteoros = {Scenario::meteoros, set_up_meteoros, "METEOROS", 36, 6,
+                                {3, 4, 5, 13, 14}};
+const CentralScene kOndas = {Scenario::ondas_de_energia,
+                             set_up_ondas_de_energia,
+                             "ONDAS DE ENERGIA",
+                             33,
+                             6,
+                             {3, 4, 5, 13, 6}};
+const CentralScene kAllScenes[] = {kBatalha, kTempestade, kEstrela, kMeteoros, kOndas};
+
+int number(Scenario s) {
+  return static_cast<int>(s);
+}
+
+bool is_figure_colour(const CentralScene& scene, int colour) {
+  return std::ranges::find(scene.figure_colours, colour) != scene.figure_colours.end();
+}
+
+// The scene alone on the empty arena under the help line, set up at a time of day as
+// battle_start would set it up; `before` gets the screen as the scene found it.
+std::unique_ptr<TestGame> scene_alone(const CentralScene& scene, double time_of_day,
+                                      Framebuffer* before = nullptr) {
+  auto t = std::make_unique<TestGame>(time_of_day);
+  show_help_line(t->g);
+  draw_arena(t->g);
+  if (before) *before = t->p.screen.pixels();
+  t->g.s.scenario = number(scene.scenario);
+  scene.set_up(t->g);
+  return t;
+}
+
+// Times of day a little over a tick apart, so that each gives the generator a new seed.
+double nth_clock(int n) {
+  return 10 * 3600.0 + n * 0.061;
+}
+
+// Points within a crystal's reach: crystals are drawn last and may cover any figure.
+bool near_crystal(const TestGame& t, int x, int y) {
+  for (int dy = -6; dy <= 6; ++dy)
+    for (int dx = -10; dx <= 10; ++dx)
+      if (t.pixel(x + dx, y + dy) == kCrystalColour) return true;
+  return false;
+}
+
+// Light-red pixels grouped into crystals: pixels at most two apart belong to the same one.
+int crystal_count(const TestGame& t) {
+  std::vector<std::pair<int, int>> todo;
+  std::set<std::pair<int, int>> seen;
+  int groups = 0;
+  for (int y = 18; y < 350; ++y) {
+    for (int x = 10; x < 632; ++x) {
+      if (t.pixel(x, y) != kCrystalColour || seen.contains({x, y})) continue;
+      ++groups;
+      todo.push_back({x, y});
+      seen.insert({x, y});
+      while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx)
+            if (t.pixel(px + dx, py + dy) == kCrystalColour &&
+                seen.insert({px + dx, py + dy}).second)
+              todo.push_back({px + dx, py + dy});
+      }
+    }
+  }
+  return groups;
+}
+
+// Characters, not bytes: the names are UTF-8.
+int name_length(const CentralScene& scene) {
+  return static_cast<int>(std::ranges::count_if(std::string_view(scene.name),
+                                                [](char b) { return (b & 0xC0) != 0x80; }));
+}
+
+bool in_name_cells(const CentralScene& scene, int x, int y) {
+  const int first = 8 * (scene.column - 1);
+  const int length = name_length(scene);
+  return y >= 320 && y < 336 && x >= first && x < first + 8 * length;
+}
+
+struct Box {
+  int x1, y1, x2, y2;
+};
+
+// The first arena pixel of the colour outside the box, if any; the frame's rounded corners and,
+// when given, the scene name's cells are left out.
+std::optional<std::pair<int, int>> stray_pixel(const TestGame& t, int colour, Box box,
+                                               const CentralScene* name_of = nullptr) {
+  for (int y = 18; y < 350; ++y) {
+    for (int x = 10; x < 632; ++x) {
+      const bool corner = (x < 20 || x > 621) && (y < 28 || y > 339);
+      if (t.pixel(x, y) != colour || corner || (name_of && in_name_cells(*name_of, x, y))) continue;
+      if (x < box.x1 || x > box.x2 || y < box.y1 || y > box.y2) return std::pair{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+// ---- What every one of these scenes leaves, over many clocks --------------------------------
+
+class CentralSceneProperties : public ::testing::TestWithParam<CentralScene> {};
+
+TEST_P(CentralSceneProperties, StayInTheArenaAndLeaveNoShipColour) {
+  const CentralScene& scene = GetParam();
+  for (int n = 0; n < 40; ++n) {
+    Framebuffer before;
+    auto t = scene_alone(scene, nth_clock(n), &before);
+    ScreenOnFailure keep(*t);
+    std::array<int, 16> arena_colours{};
+    std::optional<std::pair<int, int>> changed_outside;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const int c = t->pixel(x, y);
+        const bool arena = x >= 10 && x <= 631 && y >= 18 && y < 350;
+        if (arena) {
+          ++arena_colours[static_cast<std::size_t>(c)];
+        } else if (c != before[static_cast<std::size_t>(y) * kScreenWidth + x] &&
+                   !changed_outside) {
+          changed_outside = std::pair{x, y};
+        }
+      }
+    }
+    EXPECT_EQ(changed_outside, std::nullopt) << "clock " << n;
+    EXPECT_EQ(arena_colours[9], 0) << "clock " << n;
+    EXPECT_EQ(arena_colours[15], 0) << "clock " << n;
+    // A leaking fill floods the arena; the largest figure, the planet, covers about a seventh.
+    constexpr int kArena = 622 * 332;
+    for (int c = 1; c < 16; ++c) EXPECT_LT(arena_colours[c], kArena / 4) << "colour " << c;
+    if (HasFailure()) break;
+  }
+}
+
+TEST_P(CentralSceneProperties, LimitsHeightsAndName) {
+  const CentralScene& scene = GetParam();
+  for (int n = 0; n < 10; ++n) {
+    auto t = scene_alone(scene, nth_clock(n));
+    EXPECT_EQ(t->g.s.impact_radius, scene.impact_radius);
+    EXPECT_EQ(t->g.s.y_max, 310);
+    for (Side side : {Side::left, Side::right}) {
+      const float y = t->g.s.ship(side).y;
+      EXPECT_TRUE(y >= 70 && y <= 309 && y == std::floor(y)) << y;
+    }
+    EXPECT_EQ(t->text_at(21, scene.column, name_length(scene)), scene.name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CentralSceneProperties, ::testing::ValuesIn(kAllScenes),
+                         [](const auto& info) {
+                           return std::string(
+                                      scene_info(number(info.param.scenario)).name.substr(0, 4)) +
+                                  std::to_string(number(info.param.scenario));
+                         });
+
+// In the open battle the crystals come before the name, whose cells cut them; everywhere else
+// a crystal on row 21 is drawn over the name.
+TEST(CentralScenes, CrystalsUnderTheNameOnlyInTheOpenBattle) {
+  for (const CentralScene& scene : kAllScenes) {
+    bool crystal_on_name = false;
+    for (int n = 0; n < 150 && !crystal_on_name; ++n) {
+      auto t = scene_alone(scene, nth_clock(n));
+      for (int y = 320; y < 336; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+          crystal_on_name |= in_name_cells(scene, x, y) && t->pixel(x, y) == kCrystalColour;
+    }
+    EXPECT_EQ(crystal_on_name, scene.scenario != Scenario::batalha_no_espaco) << scene.name;
+  }
+}
+
+// ---- What each figure shows of its colour ---------------------------------------------------
+
+// The planet's left edge, which the shadow never reaches.
+std::optional<int> planet_colour(const TestGame& t) {
+  if (near_crystal(t, 220, 180)) return std::nullopt;
+  return t.pixel(220, 180);
+}
+
+// The colours between the two grey arcs of each ring where they cross the middle row. The
+// innermost ring, a few pixels across, is too small for its three arcs to keep apart.
+std::set<int> storm_ring_colours(const TestGame& t) {
+  std::set<int> colours;
+  for (int i = 3; i <= 35; i += 2) {
+    for (int side : {1, -1}) {
+      const int x = 320 + side * 5 * i;
+      if (!near_crystal(t, x, 180) && t.pixel(x - 1, 180) == 7 && t.pixel(x + 1, 180) == 7)
+        colours.insert(t.pixel(x, 180));
+    }
+  }
+  return colours;
+}
+
+// The last ray (a = 360) is coloured and ends the drawing at the middle.
+std::optional<int> ray_colour(const TestGame& t) {
+  if (near_crystal(t, 320, 180)) return std::nullopt;
+  return t.pixel(320, 180);
+}
+
+// The colours where the nine waves cross the middle row, at 320 ± round(2.2 i).
+std::set<int> wave_colours(const TestGame& t) {
+  std::set<int> colours;
+  for (int i = 1; i <= 121; i += 15) {
+    const int reach = static_cast<int>(std::lround(i * 2.2));
+    for (int x : {320 + reach, 320 - reach}) {
+      if (!near_crystal(t, x, 180)) colours.insert(t.pixel(x, 180));
+    }
+  }
+  return colours;
+}
+
+// The meteors cover thousands of pixels, the yellow twinkle stars a few hundred: the meteors'
+// colour is the figure colour seen most, with its count.
+std::pair<int, int> meteor_colour(const TestGame& t) {
+  std::array<int, 16> count{};
+  for (int y = 18; y < 350; ++y)
+    for (int x = 10; x < 632; ++x) ++count[static_cast<std::size_t>(t.pixel(x, y))];
+  std::pair<int, int> most{-1, 0};
+  for (int c : kMeteoros.figure_colours) {
+    if (count[static_cast<std::size_t>(c)] > most.second) most = {c, count[c]};
+  }
+  return most;
+}
+
+// The figure colour a scene shows, where it can be told.
+std::optional<int> figure_colour_seen(const CentralScene& scene, const TestGame& t) {
+  const auto single = [](const std::set<int>& colours) -> std::optional<int> {
+    if (colours.size() != 1) return std::nullopt;
+    return *colours.begin();
+  };
+  switch (scene.scenario) {
+    case Scenario::batalha_no_espaco:
+      return planet_colour(t);
+    case Scenario::tempestade_magnetica:
+      return single(storm_ring_colours(t));
+    case Scenario::estrela_radiante:
+      return ray_colour(t);
+    case Scenario::ondas_de_energia:
+      return single(wave_colours(t));
+    default:
+      return meteor_colour(t).first;
+  }
+}
+
+// ---- The figures ----------------------------------------------------------------------------
+
+TEST(Planet, OneColourDiscWithStripedShadow) {
+  std::set<int> colours_seen;
+  for (int n = 0; n < 40; ++n) {
+    auto t = scene_alone(kBatalha, nth_clock(n));
+    ScreenOnFailure keep(*t);
+    const std::optional<int> seen = planet_colour(*t);
+    if (!seen) continue;
+    const int p = *seen;
+    ASSERT_TRUE(is_figure_colour(kBatalha, p)) << p;
+    colours_seen.insert(p);
+    // A blue planet whose middle already lies on a blue moon is never filled (the fill finds
+    // its seed in the border colour), and it keeps the crescents of the blue moons inside it:
+    // only its outline and the shadow arcs are certain.
+    const bool blue = p == 1;
+    // Through the middle, the ten shadow arcs cross the right edge two pixels apart.
+    if (!blue && !near_crystal(*t, 410, 180)) {
+      EXPECT_EQ(t->pixel(401, 180), p);
+      for (int x = 402; x <= 420; x += 2) EXPECT_EQ(t->pixel(x, 180), 0) << x;
+      for (int x = 403; x <= 419; x += 2) EXPECT_EQ(t->pixel(x, 180), p) << x;
+    }
+    // Above the planet the arcs end at (344, 69), cutting black through the backdrop.
+    if (!near_crystal(*t, 344, 69)) {
+      EXPECT_EQ(t->pixel(344, 69), 0);
+    }
+    // The unshaded part of the disc is the planet's colour throughout: no blue of the first
+    // pass, no moon or star of the backdrop shows through.
+    if (blue) continue;
+    for (int y = 90; y <= 270; y += 3) {
+      for (int x = 225; x <= 300; x += 3) {
+        const float dx = x - 320.0f, dy = y - 180.0f;
+        if (dx * dx + dy * dy > 97 * 97 || near_crystal(*t, x, y)) continue;
+        ASSERT_EQ(t->pixel(x, y), p) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GE(colours_seen.size(), 4u);
+}
+
+// Where a ring's arcs cross the middle row, a coloured arc lies between two grey ones, and the
+// coloured arcs of all rings share one colour.
+TEST(MagneticStorm, RingsOfColourBetweenGreyArcsWithinTheirExtent) {
+  for (int n = 0; n < 40; ++n) {
+    auto t = scene_alone(kTempestade, nth_clock(n));
+    ScreenOnFailure keep(*t);
+    const std::set<int> ring_colours = storm_ring_colours(*t);
+    ASSERT_EQ(ring_colours.size(), 1u)
+        << "clock " << n << ": " << ::testing::PrintToString(ring_colours);
+    EXPECT_TRUE(is_figure_colour(kTempestade, *ring_colours.begin()));
+    // Straight above the middle the third arc, flatter (0.6), lies well inside the other two:
+    // where a ring shows there, its flat grey arc shows too, unless a later ring covers it.
+    const auto top_row = [](float radius, float aspect) {
+      return 180 - static_cast<int>(std::lround(radius * aspect));
+    };
+    std::set<int> later_rows;
+    for (int i = 35; i >= 3; i -= 2) {
+      const int grey = top_row(5 * i - 1.0f, 0.8f), coloured = top_row(5 * i, 0.8f);
+      const int flat = top_row(5 * i + 1.0f, 0.6f);
+      if (t->pixel(320, grey) == 7 && t->pixel(320, coloured) == *ring_colours.begin() &&
+          !later_rows.contains(flat) && !near_crystal(*t, 320, flat)) {
+        EXPECT_EQ(t->pixel(320, flat), 7) << "ring " << i << " clock " << n;
+      }
+      later_rows.insert({grey, coloured, flat});
+    }
+    // The grey arcs are the storm's alone here, and none goes beyond x 144..496, y 40..320.
+    EXPECT_EQ(stray_pixel(*t, 7, {144, 40, 496, 320}, &kTempestade), std::nullopt);
+  }
+}
+
+TEST(RadiantStar, ColouredRaysFromTheMiddleAndGreyOnesWithinTheirReach) {
+  std::set<int> colours_seen;
+  for (int n = 0; n < 40; ++n) {
+    auto t = scene_alone(kEstrela, nth_clock(n));
+    ScreenOnFailure keep(*t);
+    const std::optional<int> seen = ray_colour(*t);
+    if (!seen) continue;
+    const int c = *seen;
+    ASSERT_TRUE(is_figure_colour(kEstrela, c)) << c;
+    colours_seen.insert(c);
+    // The ray of a = 90 goes straight down, coloured, with no grey ray over it.
+    for (int y = 235; y <= 275; ++y) {
+      if (!near_crystal(*t, 320, y)) {
+        ASSERT_EQ(t->pixel(320, y), c) << y;
+      }
+    }
+    EXPECT_EQ(stray_pixel(*t, 7, {200, 40, 440, 329}, &kEstrela), std::nullopt);
+  }
+  EXPECT_GE(colours_seen.size(), 4u);
+}
+
+TEST(EnergyWaves, NineEllipsesWhoseFlatnessFollowsTheirColour) {
+  // The outermost wave's top by k: 266.2 × (k / 10 + 0.05) rounded, above y = 180.
+  const std::map<int, int> top_by_colour = {{3, 140}, {4, 113}, {5, 87}, {13, 60}, {6, 34}};
+  std::set<int> colours_seen;
+  for (int n = 0; n < 40; ++n) {
+    auto t = scene_alone(kOndas, nth_clock(n));
+    ScreenOnFailure keep(*t);
+    const std::set<int> crossings = wave_colours(*t);
+    ASSERT_EQ(crossings.size(), 1u) << "clock " << n;
+    const int c = *crossings.begin();
+    ASSERT_TRUE(top_by_colour.contains(c)) << c;
+    colours_seen.insert(c);
+    const int top = top_by_colour.at(c);
+    // The roundest waves reach down into the name's row, whose cells blank them.
+    if (!near_crystal(*t, 320, top)) {
+      EXPECT_EQ(t->pixel(320, top), c);
+    }
+    if (!near_crystal(*t, 320, 360 - top) && !in_name_cells(kOndas, 320, 360 - top)) {
+      EXPECT_EQ(t->pixel(320, 360 - top), c);
+    }
+    // The wave colours are the waves' alone: nothing of it outside the outermost wave.
+    EXPECT_EQ(stray_pixel(*t, c, {54, top, 586, 360 - top}), std::nullopt);
+  }
+  EXPECT_GE(colours_seen.size(), 4u);
+}
+
+TEST(Meteors, ThirtyLumpyMeteorsInOneColourInsideTheirBand) {
+  std::set<int> colours_seen;
+  for (int n = 0; n < 40; ++n) {
+    auto t = scene_alone(kMeteoros, nth_clock(n));
+    ScreenOnFailure keep(*t);
+    const auto [c, pixels] = meteor_colour(*t);
+    colours_seen.insert(c);
+    EXPECT_GT(pixels, 1500);
+    if (c == 14) continue;  // shares its colour with the stars
+    EXPECT_EQ(stray_pixel(*t, c, {126, 46, 523, 343}), std::nullopt);
+  }
+  EXPECT_GE(colours_seen.size(), 4u);
+}
+
+// Where each draw falls after the clock's reseed (the star dust reseeds again, from the same
+// value, so its sequence starts over): the open battle takes its ships' heights first and its
+// planet's colour after 5 moons and 5 ringed planets; the others take the heights and the
+// figure after 4 ringed planets and 4 moons.
+TEST(CentralScenes, DrawsFollowTheClockInTheirOrder) {
+  for (const CentralScene& scene : kAllScenes) {
+    const bool open_battle = scene.scenario == Scenario::batalha_no_espaco;
+    const int heights_at = open_battle ? 0 : 600 + 4 * 2 + 4 * 3;
+    const int figure_at = open_battle ? 600 + 5 * 3 + 5 * 2 : heights_at + 2;
+    for (int n = 0; n < 12; ++n) {
+      auto t = scene_alone(scene, nth_clock(n));
+      Random sequence;
+      sequence.reseed(t->p.clock.seconds_since_midnight());
+      std::vector<float> draws;
+      for (int i = 0; i <= figure_at; ++i) draws.push_back(sequence.random_unit());
+      EXPECT_EQ(t->g.s.ship(Side::left).y, Random::draw_from(draws[heights_at], 240, 70));
+      EXPECT_EQ(t->g.s.ship(Side::right).y, Random::draw_from(draws[heights_at + 1], 240, 70));
+      const int k = static_cast<int>(Random::draw_from(draws[figure_at], 5, 1));
+      if (const std::optional<int> seen = figure_colour_seen(scene, *t)) {
+        EXPECT_EQ(*seen, scene.figure_colours[static_cast<std::size_t>(k - 1)])
+            << scene.name << " clock " << n;
+      }
+    }
+  }
+}
+
+// ---- In a real battle -----------------------------------------------------------------------
+
+class CentralSceneInBattle : public ::testing::TestWithParam<CentralScene> {};
+
+TEST_P(CentralSceneInBattle, ShowsItsNameLimitsHeightsAndCrystals) {
+  const CentralScene& scene = GetParam();
+  // At these clocks no two crystals touch, so that each shows as a group of its own.
+  const int nth = scene.scenario == Scenario::meteoros ? 1 : 0;
+  auto t = game_in_scenario(number(scene.scenario), nth);
+  ScreenOnFailure keep(*t);
+  EXPECT_EQ(t->text_at(21, scene.column, name_length(scene)), scene.name);
+  EXPECT_EQ(t->g.s.impact_radius, scene.impact_radius);
+  EXPECT_EQ(t->g.s.y_max, 310);
+  for (Side side : {Side::left, Side::right}) {
+    const float y = t->g.s.ship(side).y;
+    EXPECT_TRUE(y >= 70 && y <= 309) << y;
+  }
+  // The scene alone at the battle's tick is the battle's arena but for the ships, which may
+  // cover a crystal: so the ships' colours are found around the ships only.
+  auto alone = scene_alone(
+      scene, clock_for_scenario(number(scene.scenario), nth) + lead_in_to_battle_start());
+  EXPECT_EQ(crystal_count(*alone), 8);
+  for (int y = 18; y < 350; ++y) {
+    for (int x = 10; x < 632; ++x) {
+      const bool by_a_ship = std::ranges::any_of(t->g.s.ships, [&](const ShipState& ship) {
+        return std::abs(x - ship.x) <= 40 && std::abs(y - ship.y) <= 40;
+      });
+      if (!by_a_ship) {
+        ASSERT_EQ(t->pixel(x, y), alone->pixel(x, y)) << x << "," << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CentralSceneInBattle, ::testing::ValuesIn(kAllScenes),
+                         [](const auto& info) {
+                           return std::string(
+                                      scene_info(number(info.param.scenario)).name.substr(0, 4)) +
+                                  std::to_string(number(info.param.scenario));
+                         });
+
+// The figures stop shots; the light-cyan stars of the open battle and the grey strokes of the
+// storm and the star let them through.
+TEST(CentralScenes, FiguresStopShotsAndOpenStrokesLetThemPass) {
+  for (const CentralScene& scene : kAllScenes) {
+    for (int c : scene.figure_colours) EXPECT_TRUE(is_stop_colour(c)) << scene.name << " " << c;
+  }
+  EXPECT_FALSE(is_stop_colour(11));
+  EXPECT_FALSE(is_stop_colour(7));
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,57 @@
+// Battles in a chosen scene: the clock that makes battle_start pick it, and a game brought to the
+// first key loop at that clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "battle/battle_helpers.h"
+#include "platform/random.h"
+#include "support/game_fixture.h"
+
+namespace vx::test {
+
+// Virtual seconds from the start of a game to battle_start's reading of the clock, under the
+// registration of keys_to_first_key_loop: the title, the names, and battle_start's first read
+// of the keyboard.
+inline double lead_in_to_battle_start() {
+  TestGame probe;
+  keys(probe.host, {"Space", "\"ANA\"", "Enter", "\"BETO\"", "Enter"});
+  probe.run();  // the script ends at battle_start's first read
+  return probe.host.now() + HeadlessHost::kIdleSeconds;
+}
+
+// The scenario battle_start picks when the clock reads `tick` whole ticks since midnight,
+// by the clock's and battle_start's own arithmetic.
+inline int scenario_at_tick(long tick) {
+  Random random;
+  random.reseed(static_cast<float>(static_cast<double>(tick) / 18.2));
+  return static_cast<int>(random.draw(12, 1));
+}
+
+// A starting time of day for TestGame (or velixor-replay --clock) at which a game scripted with
+// keys_to_first_key_loop reaches battle_start in the middle of the nth clock tick from 10:00:00
+// that picks `scenario`.
+inline double clock_for_scenario(int scenario, int nth = 0) {
+  const double lead_in = lead_in_to_battle_start();
+  const long first_tick = static_cast<long>(std::ceil(10 * 3600 * 18.2));
+  for (long tick = first_tick; tick < first_tick + 200'000; ++tick) {
+    if (scenario_at_tick(tick) == scenario && nth-- == 0)
+      return (static_cast<double>(tick) + 0.5) / 18.2 - lead_in;
+  }
+  ADD_FAILURE() << "no clock gives scenario " << scenario;
+  return 10 * 3600;
+}
+
+// A game in Side 1's first key loop of a battle in `scenario` (the nth clock that gives it).
+inline std::unique_ptr<TestGame> game_in_scenario(int scenario, int nth = 0) {
+  auto t = std::make_unique<TestGame>(clock_for_scenario(scenario, nth));
+  keys_to_first_key_loop(t->host);
+  t->run();
+  EXPECT_EQ(t->g.s.scenario, scenario) << "the clock missed the scene's tick";
+  return t;
+}
+
+}  // namespace vx::test
