@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stack_probe.h"
+
 #include "battle/restart.h"
 #include "battle_helpers.h"
 
@@ -76,20 +78,6 @@ TEST(Quit, EscapeAtTheQuestionLeavesByTheQuitSequence) {
   EXPECT_EQ(tones_logged(t.host), 0) << "silent sweep with the sound off";
 }
 
-// The host notes how deep the stack is at every read of the keyboard, over the first reads
-// and over the whole run.
-class StackProbeHost : public HeadlessHost {
- public:
-  void poll_keys(KeyQueue& keys) override {
-    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    if (polls() < early_polls) deepest_early = std::min(deepest_early, here);
-    deepest = std::min(deepest, here);
-    HeadlessHost::poll_keys(keys);
-  }
-  std::uint64_t early_polls = 0;
-  std::uintptr_t deepest_early = UINTPTR_MAX;
-  std::uintptr_t deepest = UINTPTR_MAX;
-};
 
 TEST(Restart, AThousandRestartsInOneRunDoNotGrowTheStack) {
   StackProbeHost host;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stack_probe.h"
+
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -124,19 +126,6 @@ TEST(History, XInABattleLeavesItForTheHistoryAndTheEndMenu) {
   EXPECT_EQ(next, Phase::program_start);
 }
 
-// The host notes how deep the stack is at every read of the keyboard.
-class StackProbeHost : public HeadlessHost {
- public:
-  void poll_keys(KeyQueue& keys) override {
-    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    if (polls() < early_polls) deepest_early = std::min(deepest_early, here);
-    deepest = std::min(deepest, here);
-    HeadlessHost::poll_keys(keys);
-  }
-  std::uint64_t early_polls = 0;
-  std::uintptr_t deepest_early = UINTPTR_MAX;
-  std::uintptr_t deepest = UINTPTR_MAX;
-};
 
 TEST(History, ReadingThePageAgainAndAgainDoesNotGrowTheStack) {
   StackProbeHost host;

@@ -445,6 +445,38 @@ TEST(CentralScenes, DrawsFollowTheClockInTheirOrder) {
   }
 }
 
+// Each meteor follows its seven draws after the figure colour's (x, y, m, then the four lumps'
+// places): a circle of every radius 1..m passes through the four pixels that far from a lump's
+// centre along the axes.
+TEST(Meteors, LumpsLieWhereTheirDrawsPutThem) {
+  constexpr int kFirstMeteorDraw = 600 + 4 * 2 + 4 * 3 + 3;
+  constexpr std::array<std::pair<int, int>, 5> kLumpPlace = {
+      {{0, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, 0}}};
+  for (int n = 0; n < 8; ++n) {
+    auto t = scene_alone(kMeteoros, nth_clock(n));
+    ScreenOnFailure keep(*t);
+    const int c = meteor_colour(*t).first;
+    Random sequence;
+    sequence.reseed(t->p.clock.seconds_since_midnight());
+    for (int i = 0; i < kFirstMeteorDraw; ++i) sequence.random_unit();
+    for (int meteor = 0; meteor < 30; ++meteor) {
+      const int x = static_cast<int>(sequence.draw(350, 150));
+      const int y = static_cast<int>(sequence.draw(250, 70));
+      const int m = static_cast<int>(sequence.draw(8, 5));
+      for (int lump = 0; lump < 4; ++lump) {
+        const auto [ux, uy] = kLumpPlace[static_cast<std::size_t>(sequence.draw(5, 1)) - 1];
+        const int cx = x + ux * m, cy = y + uy * m;
+        for (int k = 1; k <= m; ++k) {
+          for (auto [px, py] : {std::pair{cx + k, cy}, {cx - k, cy}, {cx, cy + k}, {cx, cy - k}}) {
+            if (near_crystal(*t, px, py) || in_name_cells(kMeteoros, px, py)) continue;
+            ASSERT_EQ(t->pixel(px, py), c) << "meteor " << meteor << " at " << px << "," << py;
+          }
+        }
+      }
+    }
+  }
+}
+
 // ---- In a real battle -----------------------------------------------------------------------
 
 class CentralSceneInBattle : public ::testing::TestWithParam<CentralScene> {};
@@ -486,14 +518,115 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CentralSceneInBattle, ::testing::ValuesIn(kAllS
                                   std::to_string(number(info.param.scenario));
                          });
 
-// The figures stop shots; the light-cyan stars of the open battle and the grey strokes of the
-// storm and the star let them through.
-TEST(CentralScenes, FiguresStopShotsAndOpenStrokesLetThemPass) {
+// ---- Shots through the scenes ---------------------------------------------------------------
+
+bool lets_shots_pass(int colour) {
+  return colour == 0 || colour == 7 || colour == 10 || colour == 11;
+}
+
+// A level shot of Side 1 along a row: where it would stop, and the last open pixel of the wanted
+// colour it would fly through before that.
+struct ShotRow {
+  int y = 0;
+  int open_x = -1;
+  int stop_x = -1;
+};
+
+// The first row (in the ships' range) on which a level shot from Side 1 meets `open` (0: any)
+// well before it stops on a pixel that `stops_here` accepts, with no crystal or ship on the way.
+template <class StopsHere>
+std::optional<ShotRow> find_shot_row(const TestGame& t, int open, StopsHere&& stops_here) {
+  const int reach = static_cast<int>(t.g.s.impact_radius) + 2;
+  for (int y = 70; y <= 309; ++y) {
+    ShotRow row{y};
+    for (int x = 69; x < 630; ++x) {
+      const int c = t.pixel(x, y);
+      if (lets_shots_pass(c)) {
+        if (c != 0 && c == open) row.open_x = x;
+        continue;
+      }
+      if (is_stop_colour(c) && stops_here(c, x)) row.stop_x = x;
+      break;
+    }
+    if (row.stop_x < 0 || (open != 0 && (row.open_x < 0 || row.stop_x - row.open_x <= reach)))
+      continue;
+    return row;
+  }
+  return std::nullopt;
+}
+
+// Fires Side 1's gun level along the row and checks that the shot burst at the stop pixel:
+// everything it changed off its own row lies around that pixel.
+void expect_burst_at(TestGame& t, const ShotRow& row) {
+  t.g.s.ship(Side::left).y = static_cast<float>(row.y);
+  t.g.s.ship(Side::left).angulo = 0;
+  const Framebuffer before = t.p.screen.pixels();
+  keys(t.host, {"idle:1"});
+  EXPECT_EQ(fire_shot(t.g, Side::left), Phase::turn_start);
+  const int reach = static_cast<int>(t.g.s.impact_radius) + 2;
+  int changed_near_stop = 0;
+  for (int y = 18; y < 350; ++y) {
+    for (int x = 10; x < 632; ++x) {
+      if (y == row.y || t.pixel(x, y) == before[static_cast<std::size_t>(y) * kScreenWidth + x])
+        continue;
+      ASSERT_TRUE(std::abs(x - row.stop_x) <= reach && std::abs(y - row.y) <= reach)
+          << "changed at " << x << "," << y << ", the shot should stop at " << row.stop_x;
+      ++changed_near_stop;
+    }
+  }
+  EXPECT_GT(changed_near_stop, 0) << "no burst at " << row.stop_x << "," << row.y;
+}
+
+struct ShotCase {
+  CentralScene scene;
+  int open;  // a colour the shot must fly through first; 0: none asked for
+  Box figure;
+};
+
+void PrintTo(const ShotCase& c, std::ostream* os) {
+  *os << c.scene.name << ", through colour " << c.open;
+}
+
+class ShotsInCentralScenes : public ::testing::TestWithParam<ShotCase> {};
+
+// The light-cyan stars of the open battle and the grey strokes of the storm and the star let a
+// shot through; the figures stop it.
+TEST_P(ShotsInCentralScenes, FlyThroughTheOpenColoursAndStopOnTheFigure) {
+  const ShotCase& c = GetParam();
+  for (int nth = 0; nth < 10; ++nth) {
+    auto t = game_in_scenario(number(c.scene.scenario), nth);
+    ScreenOnFailure keep(*t);
+    const std::optional<int> figure = figure_colour_seen(c.scene, *t);
+    if (!figure) continue;
+    const auto on_figure = [&](int colour, int x) {
+      return colour == *figure && x >= c.figure.x1 && x <= c.figure.x2;
+    };
+    const std::optional<ShotRow> row = find_shot_row(*t, c.open, on_figure);
+    if (!row) continue;
+    expect_burst_at(*t, *row);
+    return;
+  }
+  ADD_FAILURE() << "no battle gave a row to shoot along";
+}
+
+const ShotCase kShotCases[] = {
+    {kBatalha, 11, {218, 0, 320, 0}},  // through a light-cyan star onto the planet's left edge
+    {kBatalha, 0, {218, 0, 222, 0}},   // straight onto the planet's left edge
+    {kTempestade, 7, {144, 0, 496, 0}}, {kEstrela, 7, {200, 0, 440, 0}},
+    {kOndas, 0, {54, 0, 586, 0}},       {kMeteoros, 0, {126, 0, 523, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ShotsInCentralScenes, ::testing::ValuesIn(kShotCases), [](const auto& info) {
+      return std::string(scene_info(number(info.param.scene.scenario)).name.substr(0, 4)) +
+             std::to_string(info.index);
+    });
+
+// The figure colours are all stop colours.
+TEST(CentralScenes, FigureColoursStopShots) {
   for (const CentralScene& scene : kAllScenes) {
     for (int c : scene.figure_colours) EXPECT_TRUE(is_stop_colour(c)) << scene.name << " " << c;
   }
-  EXPECT_FALSE(is_stop_colour(11));
-  EXPECT_FALSE(is_stop_colour(7));
 }
 
 }  // namespace

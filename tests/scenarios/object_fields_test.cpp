@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -280,6 +281,42 @@ TEST_P(FieldBattle, ShowsItsNameLimitsHeightsCrystalsAndFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ObjectFields, FieldBattle, ::testing::ValuesIn(kFieldScenes), scene_label);
+
+// Side 1 fires level across the scene: the shot flies on over black, dust and the name's grey
+// and stops in a burst at the first pixel of a stop colour on its row.
+TEST_P(FieldBattle, ALevelShotStopsAtTheFirstFigurePixelOnItsRow) {
+  const FieldScene& scene = GetParam();
+  const std::set<int> stop{1, 2, 3, 4, 5, 6, 8, 13, 14};
+  int stopped = 0;
+  for (int nth = 0; nth < 4; ++nth) {
+    const auto before = game_in_scenario(static_cast<int>(scene.scenario), nth);
+    const ShipState& ship = before->g.s.ship(Side::left);
+    const float start_x = ship.x + (before->g.s.shot_offset + 8);
+    const int row = static_cast<int>(ship.y);
+    int first = -1;
+    for (float t = 1; first < 0 && start_x + t < 632; t += 1) {
+      const int x = to_pixel(start_x + t);
+      const int c = before->pixel(x, row);
+      if (c == 12 || c == 9) break;  // a crystal or the enemy: another story
+      if (stop.count(c)) first = x;
+    }
+    if (first < 0) continue;
+    ++stopped;
+    TestGame after(clock_for_scenario(static_cast<int>(scene.scenario), nth));
+    keys_to_first_key_loop(after.host);
+    keys(after.host, {"Enter", "idle:5"});
+    after.run();
+    ScreenOnFailure keep(after, "object_fields_shot" +
+                                    std::to_string(static_cast<int>(scene.scenario)) + "_" +
+                                    std::to_string(nth));
+    // The crater's outer ring, in Side 1's light cyan, centred where the shot stopped.
+    EXPECT_EQ(after.pixel(first + 5, row), 11) << "stop at " << first << "," << row;
+    EXPECT_EQ(after.pixel(first - 5, row), 11) << "stop at " << first << "," << row;
+    EXPECT_EQ(after.pixel(first, row - 5), 11) << "stop at " << first << "," << row;
+    EXPECT_EQ(after.g.s.turn, 2);
+  }
+  EXPECT_GT(stopped, 0);
+}
 
 // ---- every clock: the fills stay inside their outlines ----
 
