@@ -61,43 +61,6 @@ std::unique_ptr<TestGame> scene_alone(const DrawnScene& scene, double time_of_da
   return t;
 }
 
-// Times of day a little over a tick apart, so that each gives the generator a new seed.
-double nth_clock(int n) {
-  return 10 * 3600.0 + n * 0.061;
-}
-
-// Crystals are drawn last (or just before the name) and may cover any figure.
-bool near_crystal(const TestGame& t, int x, int y) {
-  for (int dy = -6; dy <= 6; ++dy)
-    for (int dx = -10; dx <= 10; ++dx)
-      if (t.pixel(x + dx, y + dy) == kCrystalColour) return true;
-  return false;
-}
-
-// Light-red pixels grouped into crystals: pixels at most two apart belong to the same one.
-int crystal_count(const TestGame& t) {
-  std::vector<std::pair<int, int>> todo;
-  std::set<std::pair<int, int>> seen;
-  int groups = 0;
-  for (int y = 18; y < 350; ++y) {
-    for (int x = 10; x < 632; ++x) {
-      if (t.pixel(x, y) != kCrystalColour || !seen.insert({x, y}).second) continue;
-      ++groups;
-      todo.push_back({x, y});
-      while (!todo.empty()) {
-        auto [px, py] = todo.back();
-        todo.pop_back();
-        for (int dy = -2; dy <= 2; ++dy)
-          for (int dx = -2; dx <= 2; ++dx)
-            if (t.pixel(px + dx, py + dy) == kCrystalColour &&
-                seen.insert({px + dx, py + dy}).second)
-              todo.push_back({px + dx, py + dy});
-      }
-    }
-  }
-  return groups;
-}
-
 bool in_name_cells(const DrawnScene& scene, int x, int y) {
   const int first = 8 * (scene.column - 1);
   const int length = static_cast<int>(std::string_view(scene.name).size());  // all ASCII

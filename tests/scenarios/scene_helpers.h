@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "battle/battle_helpers.h"
+#include "battle/shot.h"
 #include "platform/random.h"
 #include "support/game_fixture.h"
 
@@ -52,6 +56,44 @@ inline std::unique_ptr<TestGame> game_in_scenario(int scenario, int nth = 0) {
   t->run();
   EXPECT_EQ(t->g.s.scenario, scenario) << "the clock missed the scene's tick";
   return t;
+}
+
+// Times of day a little over a tick apart, so that each gives the generator a new seed.
+inline double nth_clock(int n) {
+  return 10 * 3600.0 + n * 0.061;
+}
+
+// Points within a crystal's reach: crystals are drawn last and may cover any figure.
+inline bool near_crystal(const TestGame& t, int x, int y) {
+  for (int dy = -6; dy <= 6; ++dy)
+    for (int dx = -10; dx <= 10; ++dx)
+      if (t.pixel(x + dx, y + dy) == kCrystalColour) return true;
+  return false;
+}
+
+// Light-red pixels grouped into crystals: pixels at most two apart belong to the same one.
+inline int crystal_count(const TestGame& t) {
+  std::vector<std::pair<int, int>> todo;
+  std::set<std::pair<int, int>> seen;
+  int groups = 0;
+  for (int y = 18; y < 350; ++y) {
+    for (int x = 10; x < 632; ++x) {
+      if (t.pixel(x, y) != kCrystalColour || seen.contains({x, y})) continue;
+      ++groups;
+      todo.push_back({x, y});
+      seen.insert({x, y});
+      while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx)
+            if (t.pixel(px + dx, py + dy) == kCrystalColour &&
+                seen.insert({px + dx, py + dy}).second)
+              todo.push_back({px + dx, py + dy});
+      }
+    }
+  }
+  return groups;
 }
 
 }  // namespace vx::test
