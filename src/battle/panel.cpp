@@ -101,6 +101,12 @@ void print_cell(Game& g, Cell cell, const std::string& utf8) {
   g.p.screen.print_text(cp437(utf8), false);
 }
 
+// Rank titles and names are already code page 437.
+void print_rank_and_name(Game& g, Cell cell, const ShipState& ship, std::string_view padding) {
+  g.p.screen.move_text_cursor(cell.row, cell.column);
+  g.p.screen.print_text(ship.rank_text + ship.name + std::string(padding), false);
+}
+
 // The labels and numbers that both halves show in dark grey.
 void print_grey_counts(Game& g, Side side) {
   const PanelLayout& l = layout(side);
@@ -150,7 +156,7 @@ void draw_dimmed_half(Game& g, Side side) {
   print_grey_counts(g, side);
   print_cell(g, l.fuel, fuel_text(ship));
   draw_rank_squares(g, side, 0);
-  print_cell(g, l.rank, ship.rank_text + ship.name);
+  print_rank_and_name(g, l.rank, ship, "");
   print_cell(g, l.angle, angle_text(ship));
   draw_box(g, l.outer_dimmed, 8);
   draw_box(g, l.inner_dimmed, 8);
@@ -183,8 +189,7 @@ void draw_panel_half(Game& g, Side side) {
   screen.set_text_colour(ship.comb < 11 ? 4 : l.fuel_text_colour);
   print_cell(g, l.fuel, fuel_text(ship));
   screen.set_text_colour(ship.colour);
-  screen.move_text_cursor(l.rank.row, l.rank.column);
-  screen.print_text(ship.rank_text + ship.name + l.name_padding, false);
+  print_rank_and_name(g, l.rank, ship, l.name_padding);
   draw_rank_squares(g, side, ship.posto);
   screen.set_text_colour(ship.angulo > 0 ? 4 : ship.colour);
   print_cell(g, l.angle, angle_text(ship));

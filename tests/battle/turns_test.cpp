@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/panel.h"
+#include "battle/text.h"
 #include "battle_helpers.h"
 
 namespace vx {
@@ -176,6 +177,17 @@ TEST(Panel, AngleAndFuelColours) {
     EXPECT_EQ(t.text_at(26, column, 3), c.angulo == 0 ? " 0 " : (c.angulo == 1 ? " 1 " : " 5 "));
     EXPECT_EQ(glyph_colours(t, 28, fuel_column), std::set<int>{c.fuel_colour}) << c.comb;
   }
+}
+
+TEST(Panel, RankTitlesAndNamesKeepTheirLettersInBothHalves) {
+  TestGame t;
+  keys(t.host, {"Space", "\"JOSÉ\"", "Enter", "\"BETO\"", "Enter", "idle:2"});
+  t.run();
+  t.g.s.ship(Side::left).rank_text = cp437("[3] 1º.TEN. ");
+  draw_panel(t.g, Side::right);
+  EXPECT_EQ(t.text_at(25, 3, 16), "[3] 1º.TEN. JOSÉ") << "dimmed";
+  draw_panel(t.g, Side::left);
+  EXPECT_EQ(t.text_at(25, 3, 16), "[3] 1º.TEN. JOSÉ") << "live";
 }
 
 TEST(Panel, FuelBarFollowsComb) {

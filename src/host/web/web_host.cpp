@@ -1,0 +1,146 @@
+#include "host/web/web_host.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/web/web_keys.h"
+#include "host/web/web_page.h"
+
+namespace vx {
+
+namespace {
+
+// Timers are late by a millisecond or more and never shorter than 4 ms once they follow one
+// another, so only a wait this long sleeps; the rest of it, and every shorter wait, runs out on
+// the clock (a shot moves one pixel per 2.5 ms).
+constexpr double kShortestSleep = 0.006;
+constexpr double kTimerLateness = 0.002;
+
+// RGBA bytes in memory order, as the canvas takes them.
+constexpr std::array<std::uint32_t, 16> rgba_palette() {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const std::uint32_t rgb = kPalette[i];
+    colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  }
+  return colours;
+}
+constexpr std::array<std::uint32_t, 16> kRgba = rgba_palette();
+
+void sleep_seconds(double seconds) {
+  emscripten_sleep(static_cast<unsigned>(std::max(seconds * 1000, 0.0)));
+}
+
+}  // namespace
+
+WebHost::WebHost() : clock_origin_ms_(emscripten_get_now()), audio_([this] { return now(); }) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_key_down);
+  listening_ = true;
+}
+
+WebHost::~WebHost() {
+  close();
+}
+
+void WebHost::close() {
+  if (!listening_) return;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  vx_page_stop_audio();
+  listening_ = false;
+}
+
+double WebHost::now() {
+  return (emscripten_get_now() - clock_origin_ms_) / 1000;
+}
+
+double WebHost::time_of_day() {
+  const double t = vx_page_time_of_day();
+  return std::isfinite(t) ? std::clamp(t, 0.0, 86399.999999) : 0.0;
+}
+
+void WebHost::wait_until(double t) {
+  for (;;) {
+    give_way_when_due();
+    const double left = t - now();
+    if (!(left > 0)) return;  // a moment that is no number is never waited for
+    const double until_frame = frame_due_ - now();
+    const double sleep = std::min(left, until_frame) - kTimerLateness;
+    if (sleep >= kShortestSleep) sleep_seconds(sleep);
+  }
+}
+
+void WebHost::wait_frame() {
+  wait_until(frame_due_);
+  // An unchanged screen is not presented, but its frame passes all the same.
+  give_way_when_due();
+}
+
+void WebHost::idle() {
+  give_way_when_due();
+  // Gives the processor away for a moment; a key that arrives meanwhile waits in arrived_.
+  emscripten_sleep(1);
+}
+
+void WebHost::poll_keys(KeyQueue& keys) {
+  give_way_when_due();
+  while (auto key = arrived_.pop()) keys.push(std::move(*key));
+}
+
+void WebHost::set_screen(ScreenSource source) {
+  screen_ = source;
+  presented_once_ = false;
+}
+
+void WebHost::schedule_sound(const ScheduledSound& sound) {
+  audio_.schedule(sound);
+}
+
+void WebHost::cut_sound(double) {
+  audio_.cut();
+}
+
+int WebHost::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
+  auto* host = static_cast<WebHost*>(self);
+  // Browsers let a page sound only after a gesture; the first key is one.
+  if (!host->audio_.started()) {
+    const int rate = vx_page_start_audio(&host->audio_);
+    if (rate > 0) host->audio_.start(rate);
+  }
+  const KeyDownAction action = take_key_down(
+      {event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0}, host->arrived_);
+  if (action.toggle_fullscreen) vx_page_toggle_fullscreen();
+  return action.prevent_default ? 1 : 0;
+}
+
+bool WebHost::screen_changed() const {
+  return screen_.generation != nullptr &&
+         (!presented_once_ || *screen_.generation != presented_generation_);
+}
+
+void WebHost::give_way_when_due() {
+  const double at = now();
+  if (at < frame_due_) return;
+  if (screen_changed()) present();
+  advance_frame(at);
+  vx_page_yield();
+}
+
+void WebHost::present() {
+  if (screen_.pixels == nullptr) return;
+  const std::uint8_t* from = screen_.pixels->data();
+  for (std::uint32_t& pixel : rgba_) pixel = kRgba[*from++ & 15u];
+  vx_page_present(rgba_.data());
+  if (screen_.generation != nullptr) presented_generation_ = *screen_.generation;
+  presented_once_ = true;
+}
+
+void WebHost::advance_frame(double at) {
+  frame_due_ += kFrameSeconds;
+  // After a quiet spell the next frame counts from now, not from the last one.
+  if (frame_due_ <= at) frame_due_ = at + kFrameSeconds;
+}
+
+}  // namespace vx

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# One desktop case: the game (or the probe, for states deep inside a battle) on its own virtual
+# X display with SDL's real x11 video driver, driven as a player and a window manager would.
+#
+#   desktop_test.sh CASE GAME PROBE
+#
+# Exits 77 (skipped) when the desktop tools are not installed: scripts/install-deps desktop.
+# Screenshots and logs stay in ./desktop-CASE for a look after a failure.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+case_name=$1
+game=$2
+probe=$3
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/lib/xvfb.sh
+source "$here/../../scripts/lib/xvfb.sh"
+
+missing=$(desktop_tool_missing)
+if [ -n "$missing" ]; then
+  echo "skipped: $missing is not installed (scripts/install-deps desktop)"
+  exit 77
+fi
+
+# Closing the window must end the program within this long. Sanitizer builds, slower at
+# everything including their own exit, are given more: there the close is checked for being clean.
+limit_ms=${VELIXOR_CLOSE_LIMIT_MS:-200}
+
+work="$PWD/desktop-$case_name"
+rm -rf "$work"
+mkdir -p "$work"
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
+  xvfb_stop
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL $case_name: $*" >&2
+  for log in "$work"/app.out "$work"/app.err; do
+    if [ -s "$log" ]; then
+      echo "--- $(basename "$log")" >&2
+      tail -n 20 "$log" >&2
+    fi
+  done
+  exit 1
+}
+
+xvfb_start "$work" || fail "no virtual display"
+# The real driver, whatever the surroundings ask for (the sanitizer preset asks for dummy).
+export SDL_VIDEODRIVER=x11
+export SDL_AUDIODRIVER=dummy
+# LeakSanitizer would report the X11 libraries' own allocations; the unit tests on SDL's dummy
+# driver look for the game's leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# start PROGRAM ARGS...: in the background, its window's id in $window once it shows.
+window=""
+start() {
+  "$@" >"$work/app.out" 2>"$work/app.err" &
+  app_pid=$!
+  window=$(game_window 60) || true
+  [ -n "$window" ] || fail "no window appeared"
+}
+
+# The window closed now: the program must end within the limit, with exit 0.
+close_and_expect_clean_end() {
+  local ended rc ms
+  ended=$(close_window "$window" "$app_pid" 10) || fail "the program did not end after the close"
+  wait "$app_pid" && rc=0 || rc=$?
+  app_pid=""
+  ms=$(awk '{ print $3 }' <<<"$ended")
+  echo "$case_name: closed, $ended, exit $rc"
+  [ "$rc" -eq 0 ] || fail "exit $rc after the close"
+  awk -v ms="$ms" -v limit="$limit_ms" 'BEGIN { exit !(ms <= limit) }' ||
+    fail "$ended: more than $limit_ms ms"
+}
+
+# The title's star field moves: two pictures in a row differ.
+wait_for_title() {
+  local end=$((SECONDS + 60))
+  screenshot "$work/title.png"
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.2
+    screenshot "$work/title.next.png"
+    [ "$(pixels_differing "$work/title.png" "$work/title.next.png")" != 0 ] && return 0
+  done
+  fail "the title never moved"
+}
+
+# The game from its start to the name entry, the cursor waiting after the first ALFERES.
+to_name_entry() {
+  start "$game"
+  wait_for_title
+  xdotool key --window "$window" space
+  wait_for_change "$work" names "$work/title.png" 60 || fail "no still name entry"
+}
+
+# The probe brought to its MODE: "ready MODE" on its output, then a moment inside the operation.
+start_probe() {
+  start "$probe" "$@"
+  wait_for_line "$work/app.out" "^ready $1\$" 60 "$app_pid" || fail "the probe never got ready"
+}
+
+case "$case_name" in
+  close_during_title)
+    start "$game"
+    wait_for_title
+    close_and_expect_clean_end
+    ;;
+  close_during_name_entry)
+    to_name_entry
+    xdotool type --window "$window" --delay 30 "AN"
+    wait_for_change "$work" typed "$work/names.png" 30 || fail "the typing did not show"
+    close_and_expect_clean_end
+    ;;
+  close_during_key_loop)
+    to_name_entry
+    xdotool type --window "$window" --delay 30 "ANA"
+    xdotool key --window "$window" Return
+    xdotool type --window "$window" --delay 30 "BETO"
+    xdotool key --window "$window" Return
+    wait_for_change "$work" battle "$work/names.png" 60 || fail "no battle came"
+    close_and_expect_clean_end
+    ;;
+  close_during_shot | close_during_tone_wait | close_during_report)
+    mode=${case_name#close_during_}
+    mode=${mode%_wait}
+    start_probe "$mode"
+    # Each of these lasts over a second: the close arrives well inside it.
+    sleep 0.3
+    close_and_expect_clean_end
+    grep -qx "closed during $mode" "$work/app.out" || fail "not closed during $mode"
+    ;;
+  silent_without_audio_driver | silent_with_alsa_without_card | silent_without_pulse_server)
+    case "$case_name" in
+      silent_without_audio_driver) export SDL_AUDIODRIVER=no-such-driver ;;
+      silent_with_alsa_without_card) export SDL_AUDIODRIVER=alsa AUDIODEV=hw:99,0 ;;
+      silent_without_pulse_server)
+        export SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$work/no-server"
+        ;;
+    esac
+    rc=0
+    timeout 120 "$probe" pace >"$work/app.out" 2>"$work/app.err" || rc=$?
+    cat "$work/app.out"
+    grep -q '^pace: .*, silent$' "$work/app.out" || fail "not silent"
+    [ "$rc" -eq 0 ] || fail "the shot did not keep to the length of its tones (exit $rc)"
+    ;;
+  alt_enter_twice)
+    to_name_entry
+    xdotool type --window "$window" --delay 30 "ANA"
+    wait_for_change "$work" before "$work/names.png" 30 || fail "the typing did not show"
+    xdotool key --window "$window" alt+Return
+    wait_for_change "$work" windowed "$work/before.png" 30 || fail "Alt+Enter changed nothing"
+    xdotool key --window "$window" alt+Return
+    end=$((SECONDS + 30))
+    differing=""
+    while [ "$SECONDS" -lt "$end" ]; do
+      wait_for_still_screen "$work" after 30 || fail "the screen never stood still"
+      differing=$(pixels_differing "$work/before.png" "$work/after.png")
+      [ "$differing" = 0 ] && break
+      sleep 0.2
+    done
+    echo "$case_name: windowed picture differs by $(pixels_differing "$work/before.png" \
+      "$work/windowed.png") pixels, back in full screen by $differing"
+    [ "$differing" = 0 ] || fail "after Alt+Enter twice $differing pixels differ"
+    close_and_expect_clean_end
+    ;;
+  key_flood)
+    start_probe flood "$work/go"
+    screenshot "$work/before.png"
+    # 1000 letters, a to z over and over, typed as fast as the display server takes them.
+    flood=$(awk 'BEGIN { for (i = 0; i < 1000; ++i) printf "%c", 97 + i % 26 }')
+    xdotool type --window "$window" --delay 0 "$flood"
+    touch "$work/go"
+    wait_for_line "$work/app.out" '^flood: state' 60 "$app_pid" || fail "the probe read nothing"
+    screenshot "$work/after.png"
+    cat "$work/app.out"
+    grep -qx 'flood: 1000 typed, kept 15 (abcdefghijklmno), 0 later' "$work/app.out" ||
+      fail "not the first 15 of 1000 keys alone"
+    grep -qx 'flood: state unchanged, screen unchanged' "$work/app.out" ||
+      fail "the flood changed the game"
+    differing=$(pixels_differing "$work/before.png" "$work/after.png")
+    [ "$differing" = 0 ] || fail "the picture changed by $differing pixels"
+    close_and_expect_clean_end
+    ;;
+  *)
+    echo "desktop_test.sh: unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "$case_name: passed"
