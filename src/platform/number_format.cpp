@@ -1,7 +1,7 @@
 #include "platform/number_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -37,10 +37,12 @@ std::string format_number(float v) {
   if (std::isinf(v)) return v < 0 ? "-Inf" : " Inf";
   if (v == 0) return " 0";  // negative zero too
 
-  // printf rounds the float's exact value to 7 significant digits, carrying into the exponent
-  // when needed (9999999.5 becomes 1.000000e+07).
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(std::fabs(v)));
+  // The float's exact value rounded to 7 significant digits, as printf's "%.6e" writes it,
+  // carrying into the exponent when needed (9999999.5 becomes 1.000000e+07). to_chars gives the
+  // same text several times faster, and ships are drawn from these numbers at every move.
+  char buffer[32] = {};
+  std::to_chars(buffer, buffer + sizeof buffer - 1, static_cast<double>(std::fabs(v)),
+                std::chars_format::scientific, 6);
   std::string digits;
   digits += buffer[0];
   digits.append(buffer + 2, 6);

@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,17 @@ constexpr double kMaxRadius = 1 << 22;
 // two pixels of the one before it, so neither they nor the joins between them can reach it.
 constexpr int kTraceMargin = 3;
 constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// For each glyph row, its eight pixels as bytes of 0xFF (ink) or 0 (paper), leftmost first: a
+// row is then written as one 8-byte mask of the ink, and the status panel reprints some eighty
+// characters at every move of a ship.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> glyph_row_masks() {
+  std::array<std::array<std::uint8_t, 8>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int b = 0; b < 8; ++b) masks[bits][b] = (bits & (0x80 >> b)) ? 0xFF : 0;
+  return masks;
+}
+constexpr auto kGlyphRowMasks = glyph_row_masks();
 
 std::uint8_t colour_number(int c) {
   return static_cast<std::uint8_t>(c & 15);
@@ -105,15 +117,16 @@ void Screen::move_text_cursor(int row, int column) {
 }
 
 void Screen::print_text(std::string_view cp437, bool line_end) {
-  const std::uint8_t ink = colour_number(text_colour_);
+  const std::uint64_t ink_bytes = 0x0101010101010101u * colour_number(text_colour_);
   for (char ch : cp437) {
     const auto c = static_cast<std::uint8_t>(ch);
     const int left = (cursor_column_ - 1) * 8;
     const int top = (cursor_row_ - 1) * 16;
     for (int r = 0; r < 16; ++r) {
-      const std::uint8_t bits = glyph_rows[c][r];
-      std::uint8_t* row = &pixels_[(top + r) * kWidth + left];
-      for (int b = 0; b < 8; ++b) row[b] = (bits & (0x80 >> b)) ? ink : 0;
+      std::uint64_t row;
+      std::memcpy(&row, kGlyphRowMasks[glyph_rows[c][r]].data(), 8);
+      row &= ink_bytes;
+      std::memcpy(&pixels_[(top + r) * kWidth + left], &row, 8);
     }
     shadow_[(cursor_row_ - 1) * kTextColumns + (cursor_column_ - 1)] = c;
     if (++cursor_column_ > kTextColumns) {
@@ -177,7 +190,8 @@ void Screen::line_pixels(int x1, int y1, int x2, int y2, int colour) {
   const StepRange visible =
       steps_within(major_start, major_step, major + 1, 0, (x_major ? kWidth : kHeight) - 1);
   for (std::int64_t i = visible.begin; i < visible.end; ++i) {
-    const std::int64_t offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+    // Level and upright lines (boxes, panels) need no division.
+    const std::int64_t offset = minor == 0 ? 0 : (2 * i * minor + major) / (2 * major);
     const std::int64_t a = major_start + major_step * i;
     const std::int64_t b = minor_start + minor_step * offset;
     const std::int64_t x = x_major ? a : b;
@@ -461,6 +475,13 @@ std::uint32_t pack(int x, int y) {
 const std::uint8_t* find_other(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
   const std::uint8_t* end = p + n;
   const std::uint64_t all_b = 0x0101010101010101ull * b;
+  // Rows already painted are the common case: skip them 32 bytes at a time.
+  while (end - p >= 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p, 32);
+    if ((w[0] ^ all_b) | (w[1] ^ all_b) | (w[2] ^ all_b) | (w[3] ^ all_b)) break;
+    p += 32;
+  }
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
@@ -504,28 +525,44 @@ void Screen::fill_area(int x, int y, int fill, int border) {
 
 void Screen::fill_up_to_own_colour(std::uint32_t seed, std::uint8_t b) {
   std::uint8_t* px = pixels_.data();
-  fill_stack_.clear();
-  fill_stack_.push_back(seed);
-  while (!fill_stack_.empty()) {
-    const std::uint32_t at = fill_stack_.back();
-    fill_stack_.pop_back();
-    if (px[at] == b) continue;
-    const std::uint32_t row = at / kWidth * kWidth;
-    std::uint32_t left = at;
+  own_fill_stack_.clear();
+  own_fill_stack_.push_back({seed, 0, -1, 0});
+  while (!own_fill_stack_.empty()) {
+    const FillSeed s = own_fill_stack_.back();
+    own_fill_stack_.pop_back();
+    if (px[s.at] == b) continue;
+    const std::uint32_t row = s.at / kWidth * kWidth;
+    std::uint32_t left = s.at;
     while (left > row && px[left - 1] != b) --left;
     const std::uint32_t right =
-        static_cast<std::uint32_t>(find_byte(px + at, row + kWidth - at, b) - px);  // one past
+        static_cast<std::uint32_t>(find_byte(px + s.at, row + kWidth - s.at, b) - px);  // one past
     std::memset(px + left, b, right - left);
-    const auto seed_row = [&](std::uint32_t from) {
-      const std::uint8_t* p = px + from;
-      const std::uint8_t* end = p + (right - left);
+    const auto l = static_cast<std::int16_t>(left - row);
+    const auto r = static_cast<std::int16_t>(right - 1 - row);
+    // Seeds for the runs still to paint in the row at offset dy, columns from..to.
+    const auto seed_row = [&](int dy, int from, int to) {
+      if (from > to) return;
+      const std::uint32_t base = row + static_cast<std::uint32_t>(dy * kWidth);
+      const std::uint8_t* p = px + base + from;
+      const std::uint8_t* end = px + base + to + 1;
       while ((p = find_other(p, end - p, b)) < end) {
-        fill_stack_.push_back(static_cast<std::uint32_t>(p - px));
+        own_fill_stack_.push_back(
+            {static_cast<std::uint32_t>(p - px), l, r, static_cast<std::int8_t>(-dy)});
         p = find_byte(p, end - p, b);
       }
     };
-    if (row > 0) seed_row(left - kWidth);
-    if (row + kWidth < static_cast<std::uint32_t>(kWidth * kHeight)) seed_row(left + kWidth);
+    for (int dy : {-1, 1}) {
+      const bool inside =
+          dy < 0 ? row > 0 : row + kWidth < static_cast<std::uint32_t>(kWidth * kHeight);
+      if (!inside) continue;
+      if (dy == s.from_row) {
+        // The span this seed came from is painted already; only what reaches past it is new.
+        seed_row(dy, l, std::min<int>(r, s.from_left - 1));
+        seed_row(dy, std::max<int>(l, s.from_right + 1), r);
+      } else {
+        seed_row(dy, l, r);
+      }
+    }
   }
 }
 

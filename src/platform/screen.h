@@ -104,6 +104,14 @@ class Screen {
   // Scratch space of flood fills, kept between calls so that a fill allocates nothing once
   // warmed up.
   std::vector<std::uint32_t> fill_stack_;
+  // A seed of the own-colour fill: where, which row it came from (-1 above, +1 below, 0 none)
+  // and the span it came from, whose row needs no second look.
+  struct FillSeed {
+    std::uint32_t at;
+    std::int16_t from_left, from_right;
+    std::int8_t from_row;
+  };
+  std::vector<FillSeed> own_fill_stack_;
   std::vector<std::uint64_t> fill_seen_;
 };
 

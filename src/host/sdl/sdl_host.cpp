@@ -24,6 +24,11 @@ namespace {
 constexpr double kYieldWindow = 0.001;
 // Long waits sleep in pieces this short, so a close or a due frame is never kept waiting.
 constexpr double kLongestSleep = 0.004;
+// After this many empty reads of the keyboard in a row with nothing drawn or sounded, idle()
+// waits for an event for up to kPlayerWaitMs instead of one millisecond: waking a thousand times
+// a second costs a few per cent of a core in SDL's own event pumping.
+constexpr int kQuietReads = 50;
+constexpr int kPlayerWaitMs = 100;
 constexpr int kLowestRefresh = 24;
 constexpr int kHighestRefresh = 500;
 
@@ -182,13 +187,24 @@ void SdlHost::wait_frame() {
 
 void SdlHost::idle() {
   present_when_due();
+  const std::uint64_t generation = screen_.generation != nullptr ? *screen_.generation : 0;
+  if (generation != idle_generation_) {
+    idle_generation_ = generation;
+    quiet_reads_ = 0;
+  }
+  if (quiet_reads_ < kQuietReads) ++quiet_reads_;
+  // A game that keeps finding no key while nothing is drawn, sounded or left to present is
+  // waiting for a player, and may sleep until one acts. Every loop that animates between its
+  // reads (the space attack with the sound off) draws at each step and keeps the short wait.
+  const bool waiting_for_player = quiet_reads_ >= kQuietReads && !screen_changed() && !redraw_;
   // Wakes at once when an event arrives; the event stays queued for the next poll.
-  SDL_WaitEventTimeout(nullptr, 1);
+  SDL_WaitEventTimeout(nullptr, waiting_for_player ? kPlayerWaitMs : 1);
 }
 
 void SdlHost::poll_keys(KeyQueue& keys) {
   pump_events();
   present_when_due();
+  if (!arrived_.empty()) quiet_reads_ = 0;
   while (auto key = arrived_.pop()) keys.push(std::move(*key));
 }
 
@@ -202,6 +218,7 @@ bool SdlHost::sound_playing() const {
 }
 
 void SdlHost::schedule_sound(const ScheduledSound& sound) {
+  quiet_reads_ = 0;
   if (audio_ != nullptr) audio_->schedule(sound);
 }
 

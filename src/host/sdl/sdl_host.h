@@ -74,6 +74,10 @@ class SdlHost : public Host {
   double frame_due_ = 0;  // no present before this time
 
   KeyQueue arrived_;  // keys taken from SDL while the game was not reading
+
+  // Empty reads of the keyboard in a row with nothing new drawn or sounded (idle() counts them).
+  int quiet_reads_ = 0;
+  std::uint64_t idle_generation_ = 0;  // the screen's generation at the last idle()
 };
 
 }  // namespace vx

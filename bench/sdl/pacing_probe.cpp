@@ -1,0 +1,142 @@
+// How closely the SDL host keeps the pace the tones give: a level shot across an empty arena and
+// the quit sequence's rising sweep, each timed on the wall clock and set beside the length of
+// the tones it queued (units of 1/400.4 s). The game waits for its tones and nothing else, so
+// any difference is time the host lost: oversleeping, or drawing and presenting that did not
+// fit between two tones.
+//
+// Prints one line per figure; then, unless SDL_VIDEODRIVER is dummy, waits for its window to be
+// closed (the desktop measurement closes it), so that it ends as the game does.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "battle/battle.h"
+#include "battle/restart.h"
+#include "battle/ships.h"
+#include "battle/shot.h"
+#include "host/sdl/sdl_host.h"
+#include "platform/platform.h"
+
+namespace vx {
+namespace {
+
+// Passes everything to the SDL host and counts the tone units queued on the way. In the sweep
+// it ends the sequence where the ships begin to fly apart, at the first display frame.
+class CountingHost : public Host {
+ public:
+  explicit CountingHost(SdlHost& inner) : inner_(inner) {}
+  struct FlyApartBegins {};
+
+  double now() override { return inner_.now(); }
+  double time_of_day() override { return inner_.time_of_day(); }
+  void wait_until(double t) override { inner_.wait_until(t); }
+  void wait_frame() override {
+    if (stop_at_first_frame) throw FlyApartBegins{};
+    inner_.wait_frame();
+  }
+  void idle() override { inner_.idle(); }
+  void poll_keys(KeyQueue& keys) override { inner_.poll_keys(keys); }
+  void set_screen(ScreenSource source) override { inner_.set_screen(source); }
+  void schedule_sound(const ScheduledSound& sound) override {
+    units += sound.units;
+    inner_.schedule_sound(sound);
+  }
+  void cut_sound(double at) override { inner_.cut_sound(at); }
+
+  long long units = 0;
+  bool stop_at_first_frame = false;
+
+ private:
+  SdlHost& inner_;
+};
+
+constexpr double kUnitsPerSecond = 18.2 * 22;
+
+struct Pace {
+  double wall = 0;   // from the call to the end of its last tone
+  double tones = 0;  // what the tones' units add up to
+};
+
+template <class Sequence>
+Pace time_sequence(Platform& p, CountingHost& host, Sequence&& sequence) {
+  host.units = 0;
+  const auto start = std::chrono::steady_clock::now();
+  sequence();
+  // The last tone is still sounding when a foreground tone returns; the sequence is over when
+  // it has ended.
+  host.wait_until(p.sound.end_of_queue());
+  Pace pace;
+  pace.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  pace.tones = static_cast<double>(host.units) / kUnitsPerSecond;
+  return pace;
+}
+
+void report(const char* name, const Pace& pace) {
+  std::printf("%s: wall %.4f s, tones %.4f s, ratio %.4f\n", name, pace.wall, pace.tones,
+              pace.wall / pace.tones);
+  std::fflush(stdout);
+}
+
+// A battle's arena with nothing in it but the left ship, level, so that its shot crosses the
+// whole arena and leaves through the far side.
+void empty_arena_with_left_ship(Game& g) {
+  battle_start(g);
+  g.p.screen.fill_box(10, 18, 631, 349, 0);
+  g.s.background_colour = 0;
+  g.s.ship(Side::left).angulo = 0;
+  draw_ship(g, Side::left);
+}
+
+int run(bool wait_for_close) {
+  SdlHost sdl;
+  CountingHost host(sdl);
+  auto platform = std::make_unique<Platform>(host);
+  auto game = std::make_unique<Game>(*platform);
+  Game& g = *game;
+  g.s.sound_flag = 1;
+  g.s.ship_scale = 1;
+
+  for (int i = 0; i < 3; ++i) {
+    empty_arena_with_left_ship(g);
+    report("level shot", time_sequence(*platform, host, [&] { fire_shot(g, Side::left); }));
+  }
+  for (int i = 0; i < 3; ++i) {
+    empty_arena_with_left_ship(g);
+    draw_ship(g, Side::right);
+    host.stop_at_first_frame = true;
+    report("quit sweep", time_sequence(*platform, host, [&] {
+             try {
+               quit_sequence(g);
+             } catch (const CountingHost::FlyApartBegins&) {
+             }
+           }));
+    host.stop_at_first_frame = false;
+  }
+  if (wait_for_close) {
+    KeyQueue keys;
+    for (;;) {
+      host.poll_keys(keys);
+      keys.clear();
+      host.idle();
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace vx
+
+int main() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool wait_for_close = driver == nullptr || std::strcmp(driver, "dummy") != 0;
+  try {
+    return vx::run(wait_for_close);
+  } catch (const vx::WindowClosed&) {
+    return 0;
+  } catch (const vx::NoDisplay& e) {
+    std::fprintf(stderr, "pacing_probe: no display available: %s\n", e.what());
+    return 1;
+  }
+}
