@@ -1,6 +1,8 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -100,6 +102,21 @@ SdlHost::SdlHost() {
   }
 }
 
+namespace {
+
+// SDL takes a mapped full-screen window out of full screen before destroying it and waits up to
+// 100 ms for a window manager to confirm; an unmapped window it destroys at once, so a closed
+// game ends without that pause.
+void unmap_before_destroy(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  XUnmapWindow(info.info.x11.display, info.info.x11.window);
+  XSync(info.info.x11.display, False);
+}
+
+}  // namespace
+
 SdlHost::~SdlHost() {
   release();
 }
@@ -135,7 +152,10 @@ void SdlHost::release() {
   audio_.reset();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    unmap_before_destroy(window_);
+    SDL_DestroyWindow(window_);
+  }
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
