@@ -107,6 +107,26 @@ TEST(KeyScript, BadTokensAreNamedInTheError) {
   }
 }
 
+TEST(KeyScript, ErrorMessagesShowControlBytesAndCutLongTokensWhole) {
+  struct Case {
+    std::string token;
+    std::string shown;
+  } cases[] = {
+      {std::string("En\0tr", 5), "bad token 'En\\x00tr': "},
+      {"Ent\x1br", "bad token 'Ent\\x1br': "},
+      // 59 letters and a two-byte character that would straddle the cut at 60.
+      {std::string(59, 'a') + "é" + "b", "bad token '" + std::string(59, 'a') + "...': "},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_token(c.token);
+      ADD_FAILURE() << "accepted " << c.shown;
+    } catch (const BadToken& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.shown.size()), c.shown);
+    }
+  }
+}
+
 TEST(KeyScript, SplitsAtWhitespaceKeepsQuotedTextAndDropsComments) {
   const std::string script =
       "# a whole line of comment\n"

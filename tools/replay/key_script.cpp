@@ -70,16 +70,32 @@ ScriptStep parse_text(std::string_view token) {
   return {ScriptStep::Kind::text, utf8_to_cp437(text), times};
 }
 
-std::string shown(std::string_view token) {
-  constexpr std::size_t kLongest = 60;
-  if (token.size() <= kLongest) return std::string(token);
-  return std::string(token.substr(0, kLongest)) + "...";
-}
-
 }  // namespace
 
+std::string shown_token(std::string_view token) {
+  constexpr std::size_t kLongest = 60;
+  std::size_t cut = token.size();
+  if (cut > kLongest) {
+    cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string out;
+  for (char c : token.substr(0, cut)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return cut < token.size() ? out + "..." : out;
+}
+
 BadToken::BadToken(std::string_view token, const std::string& why)
-    : std::runtime_error("bad token '" + shown(token) + "': " + why), token_(token) {}
+    : std::runtime_error("bad token '" + shown_token(token) + "': " + why), token_(token) {}
 
 std::vector<std::string_view> split_tokens(std::string_view script) {
   std::vector<std::string_view> tokens;

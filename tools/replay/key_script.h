@@ -39,6 +39,10 @@ class BadToken : public std::runtime_error {
 std::vector<std::string_view> split_tokens(std::string_view script);
 
 // One token: "text" (with \" and \\), a key name, or idle:N, each optionally followed by *N.
+// A token as an error message shows it: control bytes as \xNN, a long token cut before its
+// 61st byte without splitting a UTF-8 character.
+std::string shown_token(std::string_view token);
+
 // Throws BadToken.
 ScriptStep parse_token(std::string_view token);
 

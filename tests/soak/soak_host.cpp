@@ -1,0 +1,51 @@
+#include "soak_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vx::soak {
+
+SoakHost::SoakHost(double time_of_day, KeyChooser& chooser, std::uint64_t reads)
+    : HeadlessHost(time_of_day), chooser_(chooser), reads_(reads) {
+  set_max_polls(reads + 1'000'000);
+}
+
+void SoakHost::note_depth(std::uintptr_t here) {
+  const char* name = game_->waiting_in;
+  OperationDepth* op = nullptr;
+  for (OperationDepth& o : operations_)
+    if (std::strcmp(o.name, name) == 0) op = &o;
+  if (!op) op = &operations_.emplace_back(OperationDepth{name});
+  if (last_operation_ == nullptr || std::strcmp(last_operation_, name) != 0) ++op->entries;
+  last_operation_ = name;
+  const std::uintptr_t depth = base_ > here ? base_ - here : 0;
+  op->least = std::min(op->least, depth);
+  op->most = std::max(op->most, depth);
+}
+
+// A few rules no key may break: a registered game keeps its ranks, shields, fuel and angles in
+// range.
+void SoakHost::check_state() {
+  if (!broken_rule_.empty() || game_->s.turn == 0) return;
+  for (const ShipState& ship : game_->s.ships) {
+    if (ship.posto < 1 || ship.posto > 12) broken_rule_ = "posto out of 1..12";
+    if (ship.escudo < 0) broken_rule_ = "escudo below 0";
+    if (ship.comb < 0 || ship.comb > 150) broken_rule_ = "comb out of 0..150";
+    if (!(std::fabs(ship.angulo) <= 90)) broken_rule_ = "angulo out of -90..90";
+    if (ship.name.size() > 10) broken_rule_ = "a name longer than 10";
+  }
+  if (game_->s.turn != 1 && game_->s.turn != 2) broken_rule_ = "turn neither 1 nor 2";
+}
+
+void SoakHost::poll_keys(KeyQueue& keys) {
+  note_depth(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+  check_state();
+  if (script_used_up() && polls() < reads_) {
+    chooser_.add_next(*this, *game_);
+    if (script_used_up()) idle_reads(1);
+  }
+  HeadlessHost::poll_keys(keys);
+}
+
+}  // namespace vx::soak
