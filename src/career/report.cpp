@@ -20,19 +20,6 @@ namespace {
 constexpr TuneRef kEndTunes[] = {{"fimdabatalha", "o3 L8 E D+ E D+ E o2 B o3 D C L2 o2 A"}};
 constexpr std::string_view kVictoryTune = "MbT250L8O2B>EGAA+BA+AL4G<B>DL2E.L32F+.G.F+.L8EL4DL2E.";
 
-constexpr std::array<std::string_view, 10> kFates = {
-    "foi mandado para Andromeda amarrado num foguete...",
-    "foi rebaixado a maquiador da Ten. Quendra...",
-    "foi ejetado da nave sem roupa espacial...",
-    "foi pilotar carrinho de supermercado...",
-    "foi enviado para Alfa Centauro num foguete de Sao Joao...",
-    "foi condenado a lustrador de naves espaciais...",
-    "foi rebaixado a piloto de aviaozinho de carrossel...",
-    "vai comer lesmas astorianas (eca!) pelo resto da vida...",
-    "ganhou uma passagem (só de ida) para um buraco negro...",
-    "foi teleportado para o fim da galaxia...",
-};
-
 constexpr int kHighestReportedPosto = 11;
 
 // What differs per side in the report.
@@ -152,7 +139,7 @@ Phase show_report(Game& g) {
 std::string loser_fate(Game& g) {
   g.p.random.reseed(g.p.clock.seconds_since_midnight());
   const int n = static_cast<int>(g.p.random.draw(10, 1));
-  return std::string(kFates[static_cast<std::size_t>(n - 1)]);
+  return std::string(kLoserFates[static_cast<std::size_t>(n - 1)]);
 }
 
 }  // namespace vx

@@ -16,6 +16,7 @@ using namespace test;
 constexpr int kLeftColumn = 24;
 constexpr int kRightColumn = 50;
 
+// The fates as the players must read them, written out here to check the game's own table.
 const std::array<std::string, 10> kFates = {
     "foi mandado para Andromeda amarrado num foguete...",
     "foi rebaixado a maquiador da Ten. Quendra...",

@@ -4,6 +4,8 @@
 // on the headless host it must end at the end menu with the same report.
 #include <gtest/gtest.h>
 
+#include "career/report.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -140,22 +142,11 @@ TEST_F(WholeGame, WinnerLineThenTheLoserAndOneOfTheTenFates) {
   EXPECT_EQ(t().text_at(16, 10, 49), line);
   EXPECT_EQ(t().text_at(18, 10, 5), "ANA  ");
 
-  const char* fates[] = {
-      "foi mandado para Andromeda amarrado num foguete...",
-      "foi rebaixado a maquiador da Ten. Quendra...",
-      "foi ejetado da nave sem roupa espacial...",
-      "foi pilotar carrinho de supermercado...",
-      "foi enviado para Alfa Centauro num foguete de Sao Joao...",
-      "foi condenado a lustrador de naves espaciais...",
-      "foi rebaixado a piloto de aviaozinho de carrossel...",
-      "vai comer lesmas astorianas (eca!) pelo resto da vida...",
-      "ganhou uma passagem (só de ida) para um buraco negro...",
-      "foi teleportado para o fim da galaxia...",
-  };
   std::string row19 = t().text_row(19);
   row19.erase(row19.find_last_not_of(' ') + 1);
   bool found = false;
-  for (const char* fate : fates) found = found || row19 == std::string(9, ' ') + fate;
+  for (std::string_view fate : kLoserFates)
+    found = found || row19 == std::string(9, ' ') + std::string(fate);
   EXPECT_TRUE(found) << "row 19: '" << row19 << "'";
 }
 
