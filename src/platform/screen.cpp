@@ -149,6 +149,12 @@ void Screen::set_pixel(int x, int y, int colour) {
   changed();
 }
 
+void Screen::finish_at(int px, int py, int colour) {
+  pen_.place(px, py);
+  pen_.colour = colour;
+  changed();
+}
+
 void Screen::plot(float x, float y) {
   plot(x, y, text_colour_);
 }
@@ -157,9 +163,7 @@ void Screen::plot(float x, float y, int colour) {
   const int px = to_pixel(x);
   const int py = to_pixel(y);
   set_pixel(px, py, colour);
-  pen_.place(px, py);
-  pen_.colour = colour;
-  changed();
+  finish_at(px, py, colour);
 }
 
 int Screen::pixel_at(float x, float y) const {
@@ -205,9 +209,7 @@ void Screen::draw_line(float x1, float y1, float x2, float y2, int colour) {
   const int px2 = to_pixel(x2);
   const int py2 = to_pixel(y2);
   line_pixels(to_pixel(x1), to_pixel(y1), px2, py2, colour);
-  pen_.place(px2, py2);
-  pen_.colour = colour;
-  changed();
+  finish_at(px2, py2, colour);
 }
 
 void Screen::draw_box(float x1, float y1, float x2, float y2, int colour) {
@@ -217,9 +219,7 @@ void Screen::draw_box(float x1, float y1, float x2, float y2, int colour) {
   line_pixels(ax, by, bx, by, colour);
   line_pixels(ax, ay, ax, by, colour);
   line_pixels(bx, ay, bx, by, colour);
-  pen_.place(bx, by);
-  pen_.colour = colour;
-  changed();
+  finish_at(bx, by, colour);
 }
 
 void Screen::fill_box(float x1, float y1, float x2, float y2, int colour) {
@@ -237,9 +237,7 @@ void Screen::fill_box(float x1, float y1, float x2, float y2, int colour) {
         std::memset(&pixels_[y * kWidth + left], colour_number(colour), right - left + 1);
     }
   }
-  pen_.place(bx, by);
-  pen_.colour = colour;
-  changed();
+  finish_at(bx, by, colour);
 }
 
 // ---- Ellipses --------------------------------------------------------------------------------
@@ -458,9 +456,7 @@ void Screen::draw_ellipse(float x, float y, float r, int colour, std::optional<f
       put(ex, ey);
     }
   }
-  pen_.place(cx, cy);
-  pen_.colour = colour;
-  changed();
+  finish_at(cx, cy, colour);
 }
 
 // ---- Flood fill ------------------------------------------------------------------------------

@@ -90,6 +90,8 @@ class Screen {
 
  private:
   void changed() { ++generation_; }
+  // The end of every drawing operation: the pen on its last point and in its colour.
+  void finish_at(int px, int py, int colour);
   void fill_up_to_own_colour(std::uint32_t seed, std::uint8_t border);
   void fill_with_memory(std::uint32_t seed, std::uint8_t fill, std::uint8_t border);
 

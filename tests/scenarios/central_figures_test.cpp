@@ -83,12 +83,6 @@ int name_length(const CentralScene& scene) {
                                                 [](char b) { return (b & 0xC0) != 0x80; }));
 }
 
-bool in_name_cells(const CentralScene& scene, int x, int y) {
-  const int first = 8 * (scene.column - 1);
-  const int length = name_length(scene);
-  return y >= 320 && y < 336 && x >= first && x < first + 8 * length;
-}
-
 struct Box {
   int x1, y1, x2, y2;
 };
@@ -100,7 +94,9 @@ std::optional<std::pair<int, int>> stray_pixel(const TestGame& t, int colour, Bo
   for (int y = 18; y < 350; ++y) {
     for (int x = 10; x < 632; ++x) {
       const bool corner = (x < 20 || x > 621) && (y < 28 || y > 339);
-      if (t.pixel(x, y) != colour || corner || (name_of && in_name_cells(*name_of, x, y))) continue;
+      if (t.pixel(x, y) != colour || corner ||
+          (name_of && in_name_cells(number(name_of->scenario), x, y)))
+        continue;
       if (x < box.x1 || x > box.x2 || y < box.y1 || y > box.y2) return std::pair{x, y};
     }
   }
@@ -171,7 +167,8 @@ TEST(CentralScenes, CrystalsUnderTheNameOnlyInTheOpenBattle) {
       auto t = scene_alone(scene, nth_clock(n));
       for (int y = 320; y < 336; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-          crystal_on_name |= in_name_cells(scene, x, y) && t->pixel(x, y) == kCrystalColour;
+          crystal_on_name |=
+              in_name_cells(number(scene.scenario), x, y) && t->pixel(x, y) == kCrystalColour;
     }
     EXPECT_EQ(crystal_on_name, scene.scenario != Scenario::batalha_no_espaco) << scene.name;
   }
@@ -358,7 +355,8 @@ TEST(EnergyWaves, NineEllipsesWhoseFlatnessFollowsTheirColour) {
     if (!near_crystal(*t, 320, top)) {
       EXPECT_EQ(t->pixel(320, top), c);
     }
-    if (!near_crystal(*t, 320, 360 - top) && !in_name_cells(kOndas, 320, 360 - top)) {
+    if (!near_crystal(*t, 320, 360 - top) &&
+        !in_name_cells(number(kOndas.scenario), 320, 360 - top)) {
       EXPECT_EQ(t->pixel(320, 360 - top), c);
     }
     // The wave colours are the waves' alone: nothing of it outside the outermost wave.
@@ -430,7 +428,8 @@ TEST(Meteors, LumpsLieWhereTheirDrawsPutThem) {
         const int cx = x + ux * m, cy = y + uy * m;
         for (int k = 1; k <= m; ++k) {
           for (auto [px, py] : {std::pair{cx + k, cy}, {cx - k, cy}, {cx, cy + k}, {cx, cy - k}}) {
-            if (near_crystal(*t, px, py) || in_name_cells(kMeteoros, px, py)) continue;
+            if (near_crystal(*t, px, py) || in_name_cells(number(kMeteoros.scenario), px, py))
+              continue;
             ASSERT_EQ(t->pixel(px, py), c) << "meteor " << meteor << " at " << px << "," << py;
           }
         }

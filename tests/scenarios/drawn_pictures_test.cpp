@@ -61,12 +61,6 @@ std::unique_ptr<TestGame> scene_alone(const DrawnScene& scene, double time_of_da
   return t;
 }
 
-bool in_name_cells(const DrawnScene& scene, int x, int y) {
-  const int first = 8 * (scene.column - 1);
-  const int length = static_cast<int>(std::string_view(scene.name).size());  // all ASCII
-  return y >= 320 && y < 336 && x >= first && x < first + 8 * length;
-}
-
 // The launch site's tower colour for each draw 1..5.
 constexpr std::array<int, 5> kTowerColoursByDraw = {3, 4, 5, 13, 14};
 
@@ -176,7 +170,8 @@ TEST(DrawnScenes, CrystalsUnderTheNameOnlyInTheWeb) {
       auto t = scene_alone(scene, nth_clock(n));
       for (int y = 320; y < 336; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-          crystal_on_name |= in_name_cells(scene, x, y) && t->pixel(x, y) == kCrystalColour;
+          crystal_on_name |=
+              in_name_cells(number(scene.scenario), x, y) && t->pixel(x, y) == kCrystalColour;
     }
     EXPECT_EQ(crystal_on_name, scene.scenario != Scenario::teia_meravina) << scene.name;
   }
@@ -203,7 +198,7 @@ TEST(Web, FourteenYellowStrandsBrokenBesideTheSpinners) {
         for (int dir : {+1, -1}) {
           const int x = x0 + k;
           const int y = dir > 0 ? 50 + k : 330 - k;
-          if (near_crystal(*t, x, y) || in_name_cells(kTeia, x, y)) continue;
+          if (near_crystal(*t, x, y) || in_name_cells(number(kTeia.scenario), x, y)) continue;
           const bool cut = dir > 0 && ((x0 == 80 && k < 50) || (x0 == 280 && k >= 240));
           const bool notch = dir > 0 && ((x0 == 80 && k == 74) || (x0 == 280 && k == 224));
           const int c = t->pixel(x, y);

@@ -13,6 +13,7 @@
 #include "battle/battle_helpers.h"
 #include "battle/shot.h"
 #include "platform/random.h"
+#include "scenarios/scenario.h"
 #include "support/game_fixture.h"
 
 namespace vx::test {
@@ -94,6 +95,15 @@ inline int crystal_count(const TestGame& t) {
     }
   }
   return groups;
+}
+
+// Whether (x, y) lies in the text cells of the scene's name on row 21.
+inline bool in_name_cells(int scenario, int x, int y) {
+  const SceneInfo& info = scene_info(scenario);
+  const int first = 8 * (info.column - 1);
+  int length = 0;
+  for (char b : info.name) length += (b & 0xC0) != 0x80;  // characters, not UTF-8 bytes
+  return y >= 320 && y < 336 && x >= first && x < first + 8 * length;
 }
 
 }  // namespace vx::test
