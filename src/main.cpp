@@ -2,12 +2,29 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "app/options.h"
 #include "battle/game.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const vx::ParsedOptions parsed = vx::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "velixor: %s (see 'velixor --help')\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(vx::usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("%s\n", vx::version_text().c_str());
+    return 0;
+  }
   try {
     vx::SdlHost host;
     // The screen and the game's state are large: they live on the heap, not the stack.

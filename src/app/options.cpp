@@ -1,0 +1,112 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace vx {
+namespace {
+
+// One command-line option: its spellings, its value's name (empty for a switch), its help line
+// and what it sets.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view short_name;
+  std::string_view value_name;
+  std::string_view help;
+  // Applies the option; returns an error text for a bad value, empty when it is accepted.
+  std::string (*apply)(Options& options, std::string_view value);
+};
+
+std::string parse_scale(Options& o, std::string_view value) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > kMaxScale)
+    return "--scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" +
+           std::string(value) + "'";
+  o.scale = n;
+  return {};
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", "-h", "", "show this text and exit",
+     [](Options& o, std::string_view) { return o.help = true, std::string(); }},
+    {"--version", "", "", "show the version and exit",
+     [](Options& o, std::string_view) { return o.version = true, std::string(); }},
+    {"--fullscreen", "", "", "start full screen (the default)",
+     [](Options& o, std::string_view) { return o.window = false, std::string(); }},
+    {"--window", "", "", "start in a window",
+     [](Options& o, std::string_view) { return o.window = true, std::string(); }},
+    {"--scale", "", "N",
+     "the window's integer scale, 1 to 8 (default: the largest that fits the desktop)",
+     parse_scale},
+    {"--no-sound", "", "", "play without sound (the game itself is unchanged)",
+     [](Options& o, std::string_view) { return o.no_sound = true, std::string(); }},
+};
+
+const OptionSpec* find_option(std::string_view arg) {
+  for (const OptionSpec& spec : kOptions)
+    if (arg == spec.name || (!spec.short_name.empty() && arg == spec.short_name)) return &spec;
+  return nullptr;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(std::span<const std::string_view> args) {
+  ParsedOptions result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view value;
+    bool inline_value = false;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inline_value = true;
+    }
+    const OptionSpec* spec = find_option(arg);
+    if (!spec) {
+      result.error = "unknown option '" + std::string(args[i]) + "'";
+      return result;
+    }
+    if (spec->value_name.empty() && inline_value) {
+      result.error = std::string(spec->name) + " takes no value";
+      return result;
+    }
+    if (!spec->value_name.empty() && !inline_value) {
+      if (i + 1 >= args.size()) {
+        result.error =
+            std::string(spec->name) + " needs a value (" + std::string(spec->value_name) + ")";
+        return result;
+      }
+      value = args[++i];
+    }
+    if (std::string error = spec->apply(result.options, value); !error.empty()) {
+      result.error = error;
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage: velixor [OPTION]...\n"
+      "A space battle for two players at one keyboard.\n\n"
+      "Options:\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = "  ";
+    if (!spec.short_name.empty()) left += std::string(spec.short_name) + ", ";
+    left += spec.name;
+    if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
+    if (left.size() < 22)
+      left.resize(22, ' ');
+    else
+      left += "  ";
+    text += left + std::string(spec.help) + "\n";
+  }
+  return text;
+}
+
+std::string version_text() {
+  return std::string("velixor ") + VELIXOR_VERSION;
+}
+
+}  // namespace vx

@@ -1,0 +1,36 @@
+// The game program's command line: what a player or a launcher can ask of it before the window
+// opens. Parsing never touches the display, so --help and a bad option need no window.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool window = false;    // start in a window rather than full screen
+  int scale = 0;          // the window's integer scale; 0 = the largest that fits the desktop
+  bool no_sound = false;  // the host plays nothing; the game and its pacing are untouched
+};
+
+inline constexpr int kMaxScale = 8;
+
+// The options, or the one line that explains what is wrong with them (error non-empty).
+struct ParsedOptions {
+  Options options;
+  std::string error;
+};
+
+// args excludes the program's own name.
+ParsedOptions parse_options(std::span<const std::string_view> args);
+
+// The text --help prints.
+std::string usage_text();
+
+// "velixor X.Y.Z", what --version prints.
+std::string version_text();
+
+}  // namespace vx

@@ -1,0 +1,56 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vx {
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> args) {
+  return parse_options(args);
+}
+
+TEST(Options, AcceptsEachSpellingAndValueForm) {
+  EXPECT_TRUE(parse({"-h"}).options.help);
+  EXPECT_TRUE(parse({"--help"}).options.help);
+  EXPECT_TRUE(parse({"--version"}).options.version);
+  EXPECT_TRUE(parse({"--window"}).options.window);
+  EXPECT_FALSE(parse({"--window", "--fullscreen"}).options.window);
+  EXPECT_TRUE(parse({"--no-sound"}).options.no_sound);
+  EXPECT_EQ(parse({"--scale", "3"}).options.scale, 3);
+  EXPECT_EQ(parse({"--scale=8"}).options.scale, 8);
+  ParsedOptions none = parse({});
+  EXPECT_TRUE(none.error.empty());
+  EXPECT_EQ(none.options.scale, 0);
+}
+
+TEST(Options, NamesWhatIsWrong) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view error_part;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "'--bogus'"},     {{"-x"}, "'-x'"},
+      {{"--scale"}, "--scale needs"}, {{"--scale", "0"}, "'0'"},
+      {{"--scale", "9"}, "'9'"},      {{"--scale", "2x"}, "'2x'"},
+      {{"--scale="}, "''"},           {{"--window=yes"}, "--window takes no value"},
+      {{"--scale", "-1"}, "'-1'"},    {{"--scale", "99999999999"}, "'99999999999'"},
+  };
+  for (const Case& c : cases) {
+    ParsedOptions parsed = parse(c.args);
+    EXPECT_NE(parsed.error.find(c.error_part), std::string::npos)
+        << c.args[0] << " gave '" << parsed.error << "'";
+  }
+}
+
+TEST(Options, UsageNamesEveryOption) {
+  const std::string usage = usage_text();
+  for (std::string_view name :
+       {"--help", "-h", "--version", "--window", "--fullscreen", "--scale N", "--no-sound"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  EXPECT_EQ(version_text(), "velixor 0.1.0");
+}
+
+}  // namespace
+}  // namespace vx
