@@ -5,6 +5,12 @@
 namespace vx {
 
 Key Keyboard::poll_key() {
+  Key key = source_ ? source_->read(*this) : read_player();
+  if (observer_) observer_->key_read(key);
+  return key;
+}
+
+Key Keyboard::read_player() {
   host_.poll_keys(queue_);
   if (auto key = queue_.pop()) return std::move(*key);
   host_.idle();

@@ -13,6 +13,24 @@ inline constexpr char kEnter = 13;
 inline constexpr char kEscape = 27;
 inline constexpr char kBackspace = 8;
 
+class Keyboard;
+
+// Where a read's key comes from when the player's keyboard is not the whole story: a recording
+// played back, a computer officer. It may pass the player's key on (read_player), drop it, or
+// give a key of its own; "" is an empty read.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  virtual Key read(Keyboard& keyboard) = 0;
+};
+
+// Told of every read's outcome, after the key queue's rules and any source: a recording.
+class KeyObserver {
+ public:
+  virtual ~KeyObserver() = default;
+  virtual void key_read(const Key& key) = 0;
+};
+
 class Keyboard {
  public:
   explicit Keyboard(Host& host) : host_(host) {}
@@ -30,9 +48,18 @@ class Keyboard {
 
   KeyQueue& queue() { return queue_; }
 
+  // What the player's keyboard gives one read: the next queued key, or "" after an idle moment.
+  Key read_player();
+
+  // Either may be null (the default): the player's keys, unobserved.
+  void set_source(KeySource* source) { source_ = source; }
+  void set_observer(KeyObserver* observer) { observer_ = observer; }
+
  private:
   Host& host_;
   KeyQueue queue_;
+  KeySource* source_ = nullptr;
+  KeyObserver* observer_ = nullptr;
 };
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fake_host.h"
 
@@ -98,6 +99,26 @@ TEST_F(KeyboardTest, NothingIsWrittenPastTheLastColumn) {
   EXPECT_EQ(screen.text_at(5, 1), 0);
   EXPECT_EQ(screen.cursor_row(), 5);
   EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+// A source that swaps the player's "a" for "b" and an observer that notes every outcome: the
+// observer sees what the source made of the read, and read_line sees it too.
+TEST_F(KeyboardTest, SourceAndObserverSitBetweenTheQueueAndTheGame) {
+  struct Swap : KeySource {
+    Key read(Keyboard& k) override {
+      Key key = k.read_player();
+      return key == "a" ? "b" : key;
+    }
+  } swap;
+  struct Log : KeyObserver {
+    std::vector<Key> seen;
+    void key_read(const Key& key) override { seen.push_back(key); }
+  } log;
+  keyboard.set_source(&swap);
+  keyboard.set_observer(&log);
+  host.keys = {"a", "c", std::string(1, kEnter)};
+  EXPECT_EQ(keyboard.read_line(screen, 10), "bc");
+  EXPECT_EQ(log.seen, (std::vector<Key>{"b", "c", std::string(1, kEnter)}));
 }
 
 }  // namespace
