@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    vx::SdlHost host;
+    const vx::Options& o = parsed.options;
+    vx::SdlHost host({.start_windowed = o.window, .window_scale = o.scale, .mute = o.no_sound});
     // The screen and the game's state are large: they live on the heap, not the stack.
     auto platform = std::make_unique<vx::Platform>(host);
     auto game = std::make_unique<vx::Game>(*platform);

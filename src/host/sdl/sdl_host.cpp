@@ -91,7 +91,7 @@ bool invisible_driver_by_default() {
 
 }  // namespace
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(const SdlHostOptions& options) : options_(options) {
   try {
     open_display();
     // Sound comes second and on its own, so that a broken sound device never costs the picture.
@@ -119,6 +119,15 @@ void unmap_before_destroy(SDL_Window* window) {
 
 SdlHost::~SdlHost() {
   release();
+}
+
+void SdlHost::set_window_icon(const std::uint32_t* argb, int width, int height) {
+  if (window_ == nullptr || argb == nullptr || width <= 0 || height <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(argb), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void SdlHost::open_display() {

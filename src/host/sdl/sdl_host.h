@@ -22,9 +22,16 @@ struct NoDisplay : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the program asks the window to start; the defaults are a player's full screen with sound.
+struct SdlHostOptions {
+  bool start_windowed = false;
+  int window_scale = 0;  // the window's integer scale; 0 = the largest that fits the desktop
+  bool mute = false;     // nothing reaches the sound card; the schedule and its pacing stay
+};
+
 class SdlHost : public Host {
  public:
-  SdlHost();
+  explicit SdlHost(const SdlHostOptions& options = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -38,6 +45,9 @@ class SdlHost : public Host {
   void set_screen(ScreenSource source) override;
   void schedule_sound(const ScheduledSound& sound) override;
   void cut_sound(double at) override;
+
+  // The window's icon, 0xAARRGGBB row by row.
+  void set_window_icon(const std::uint32_t* argb, int width, int height);
 
   bool fullscreen() const { return fullscreen_; }
   bool sound_playing() const;
@@ -57,6 +67,7 @@ class SdlHost : public Host {
   void present();
   void advance_frame(double at);
 
+  SdlHostOptions options_;
   MonotonicClock clock_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
