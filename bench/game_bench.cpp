@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
 

@@ -1,7 +1,7 @@
 // A battle: its set-up, the arena, and the turns fought in it.
 #pragma once
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

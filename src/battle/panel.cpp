@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "battle/text.h"
+#include "core/text.h"
 #include "platform/number_format.h"
 
 namespace vx {

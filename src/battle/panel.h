@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

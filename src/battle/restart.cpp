@@ -1,7 +1,7 @@
 #include "battle/restart.h"
 
 #include "battle/ships.h"
-#include "battle/text.h"
+#include "core/text.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 // A shot's flight across the arena, and the explosion and fall of a hit ship.
 #pragma once
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

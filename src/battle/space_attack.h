@@ -1,7 +1,7 @@
 // The space attack that now and then replaces a side's turn.
 #pragma once
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

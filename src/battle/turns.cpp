@@ -8,8 +8,8 @@
 #include "battle/ships.h"
 #include "battle/shot.h"
 #include "battle/space_attack.h"
-#include "battle/text.h"
 #include "career/end_menu.h"
+#include "core/text.h"
 
 namespace vx {
 namespace {

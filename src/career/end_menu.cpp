@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "battle/text.h"
+#include "core/text.h"
 
 namespace vx {
 namespace {

@@ -1,7 +1,7 @@
 // The end menu and the history page.
 #pragma once
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

@@ -7,8 +7,8 @@
 
 #include "battle/panel.h"
 #include "battle/restart.h"
-#include "battle/text.h"
 #include "career/report.h"
+#include "core/text.h"
 
 namespace vx {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

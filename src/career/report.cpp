@@ -11,7 +11,7 @@
 
 #include "battle/panel.h"
 #include "battle/restart.h"
-#include "battle/text.h"
+#include "core/text.h"
 #include "platform/number_format.h"
 
 namespace vx {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

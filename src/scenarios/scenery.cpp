@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "battle/text.h"
+#include "core/text.h"
 #include "scenarios/scenario.h"
 
 namespace vx {

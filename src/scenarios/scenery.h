@@ -1,7 +1,7 @@
 // The scenery that most scenes share, and the pieces every scene's set-up ends with.
 #pragma once
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

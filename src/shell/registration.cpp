@@ -1,5 +1,5 @@
-#include "battle/text.h"
 #include "career/ranks.h"
+#include "core/text.h"
 #include "shell/shell.h"
 
 namespace vx {

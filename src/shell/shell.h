@@ -1,7 +1,7 @@
 // The program's entry: a clean start, the title screen and the players' registration.
 #pragma once
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

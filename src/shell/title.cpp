@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "battle/ships.h"
-#include "battle/text.h"
+#include "core/text.h"
 #include "shell/shell.h"
 
 namespace vx {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "battle_helpers.h"
 #include "scenarios/scenario.h"
+#include "support/battle_helpers.h"
 
 namespace vx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "battle/events.h"
 #include "battle/shot.h"
-#include "battle/text.h"
-#include "duel.h"
+#include "core/text.h"
+#include "support/duel.h"
 
 namespace vx {
 namespace {

@@ -3,7 +3,7 @@
 #include "support/stack_probe.h"
 
 #include "battle/restart.h"
-#include "battle_helpers.h"
+#include "support/battle_helpers.h"
 
 namespace vx {
 namespace {
@@ -77,7 +77,6 @@ TEST(Quit, EscapeAtTheQuestionLeavesByTheQuitSequence) {
   EXPECT_EQ(t.g.s.ship(Side::right).x, 750);
   EXPECT_EQ(tones_logged(t.host), 0) << "silent sweep with the sound off";
 }
-
 
 TEST(Restart, AThousandRestartsInOneRunDoNotGrowTheStack) {
   StackProbeHost host;

@@ -2,7 +2,7 @@
 
 #include "battle/events.h"
 #include "battle/shot.h"
-#include "duel.h"
+#include "support/duel.h"
 
 namespace vx {
 namespace {

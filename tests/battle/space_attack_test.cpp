@@ -9,7 +9,7 @@
 
 #include "battle/panel.h"
 #include "battle/ships.h"
-#include "battle_helpers.h"
+#include "support/battle_helpers.h"
 
 namespace vx {
 namespace {

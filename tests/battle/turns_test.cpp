@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/panel.h"
-#include "battle/text.h"
-#include "battle_helpers.h"
+#include "core/text.h"
+#include "support/battle_helpers.h"
 
 namespace vx {
 namespace {

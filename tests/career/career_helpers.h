@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/battle.h"
-#include "battle/battle_helpers.h"
+#include "support/battle_helpers.h"
 
 namespace vx::test {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "battle/duel.h"
-#include "battle/text.h"
 #include "career/ranks.h"
+#include "core/text.h"
 #include "host/headless/headless_host.h"
+#include "support/duel.h"
 
 namespace vx {
 namespace {

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "battle/battle.h"
-#include "battle/game.h"
 #include "battle/ships.h"
 #include "battle/shot.h"
 #include "career/end_menu.h"
 #include "career/ranks.h"
 #include "career/report.h"
+#include "core/game.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
 #include "shell/shell.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "battle/battle_helpers.h"
 #include "battle/shot.h"
 #include "platform/random.h"
 #include "scenarios/scenario.h"
+#include "support/battle_helpers.h"
 #include "support/game_fixture.h"
 
 namespace vx::test {

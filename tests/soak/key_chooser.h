@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "soak_random.h"
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <new>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/headless/headless_host.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "soak_host.h"
 
 namespace vx::soak {

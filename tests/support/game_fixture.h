@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
 #include "replay/run.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/headless/headless_host.h"
 
 namespace vx {

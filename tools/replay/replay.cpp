@@ -6,7 +6,7 @@
 #include <iterator>
 #include <memory>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "key_script.h"
 #include "outputs.h"

@@ -2,7 +2,7 @@
 // number of key reads ends it.
 #pragma once
 
-#include "battle/game.h"
+#include "core/game.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "battle/game.h"
+#include "core/game.h"
 #include "host/cp437.h"
 #include "host/web/web_host.h"
 #include "host/web/web_page.h"

@@ -1,4 +1,4 @@
-#include "battle/text.h"
+#include "core/text.h"
 
 #include "host/cp437.h"
 #include "platform/number_format.h"

@@ -10,7 +10,7 @@
 
 #include "battle/battle.h"
 #include "battle/ships.h"
-#include "battle_helpers.h"
+#include "support/battle_helpers.h"
 
 namespace vx::test {
 

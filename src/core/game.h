@@ -5,7 +5,7 @@
 #include <array>
 #include <exception>
 
-#include "battle/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 
 namespace vx {
