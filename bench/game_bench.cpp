@@ -11,6 +11,7 @@
 #include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
+#include "shell/run_game.h"
 
 namespace vx {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "core/game.h"
 #include "host/headless/headless_host.h"
+#include "shell/run_game.h"
 
 namespace {
 

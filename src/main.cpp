@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
+#include "shell/run_game.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,6 +1,7 @@
 #include "battle/battle.h"
 #include "battle/panel.h"
 #include "battle/ships.h"
+#include "core/reseed.h"
 #include "scenarios/scenario.h"
 
 namespace vx {
@@ -66,7 +67,7 @@ Phase battle_start(Game& g) {
   g.s.impact_radius = 5;
   show_help_line(g);
   draw_arena(g);
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
+  reseed_from_clock(g);
   g.s.scenario = static_cast<int>(g.p.random.draw(12, 1));
   set_up_scenario(g);
   draw_ship(g, Side::left);

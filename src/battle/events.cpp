@@ -7,7 +7,7 @@
 #include "battle/panel.h"
 #include "battle/restart.h"
 #include "battle/shot.h"
-#include "career/ranks.h"
+#include "core/rank_titles.h"
 
 namespace vx {
 namespace {

@@ -9,6 +9,7 @@
 #include "battle/shot.h"
 #include "battle/space_attack.h"
 #include "career/end_menu.h"
+#include "core/reseed.h"
 #include "core/text.h"
 
 namespace vx {
@@ -177,7 +178,7 @@ Phase turn_start(Game& g) {
     screen.draw_ellipse(c.cx, c.cy, 22, 7);
     screen.flood_fill(c.cx, c.cy, 7, 7);
   }
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
+  reseed_from_clock(g);
   return turn_dispatch(g);
 }
 

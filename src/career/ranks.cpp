@@ -1,6 +1,5 @@
 #include "career/ranks.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -8,16 +7,11 @@
 #include "battle/panel.h"
 #include "battle/restart.h"
 #include "career/report.h"
+#include "core/rank_titles.h"
 #include "core/text.h"
 
 namespace vx {
 namespace {
-
-constexpr std::array<std::string_view, 11> kRankTitles = {
-    "[1] ALFERES ",    "[2] 2º.TEN. ",    "[3] 1º.TEN. ",         "[4] CAP.-TEN. ",
-    "[5] COMANDANTE ", "[6] CAPITAO ",    "[7] COMODORO ",        "[8] CONTRA-ALM. ",
-    "[9] VICE-ALM. ",  "[10] ALMIRANTE ", "[11] ALM. DE ARMADA ",
-};
 
 // The promotion jingle: five notes that play on while the game goes on.
 constexpr TuneRef kJingle[] = {{"promocao", "o3 L8 E D+ E D+ E"}};
@@ -47,13 +41,6 @@ void promote(ShipState& ship, int ranks) {
 }
 
 }  // namespace
-
-std::string rank_title(int posto) {
-  // A rank below 1 never happens in play; it shows the first title rather than reading outside
-  // the table.
-  const int row = std::clamp(posto, 1, static_cast<int>(kRankTitles.size()));
-  return cp437(kRankTitles[row - 1]);
-}
 
 Phase score_hit(Game& g) {
   const Side s = static_cast<Side>(g.s.turn);

@@ -11,6 +11,7 @@
 
 #include "battle/panel.h"
 #include "battle/restart.h"
+#include "core/reseed.h"
 #include "core/text.h"
 #include "platform/number_format.h"
 
@@ -137,7 +138,7 @@ Phase show_report(Game& g) {
 }
 
 std::string loser_fate(Game& g) {
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
+  reseed_from_clock(g);
   const int n = static_cast<int>(g.p.random.draw(10, 1));
   return std::string(kLoserFates[static_cast<std::size_t>(n - 1)]);
 }

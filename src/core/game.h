@@ -51,9 +51,4 @@ class ReadingKeys {
   int exceptions_;
 };
 
-// Runs the game from its entry until it ends.
-void run_game(Game& g);
-// Enters one phase and returns the next.
-Phase enter(Game& g, Phase phase);
-
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/reseed.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scenery.h"
 
@@ -112,10 +113,6 @@ void draw_meteors(Game& g, int colour) {
       }
     }
   }
-}
-
-void reseed_from_clock(Game& g) {
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
 }
 
 // The backdrop of the storm, the star, the waves and the meteors, apart from its colours.

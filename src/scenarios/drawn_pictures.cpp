@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/reseed.h"
 #include "platform/number_format.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scenery.h"
@@ -190,7 +191,7 @@ void draw_clouds(Game& g) {
 }  // namespace
 
 void set_up_teia_meravina(Game& g) {
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
+  reseed_from_clock(g);
   set_ship_heights(g);
   draw_twinkle_stars(g, 25, 1);
   draw_star_dust(g, 7);
@@ -204,7 +205,7 @@ void set_up_teia_meravina(Game& g) {
 }
 
 void set_up_nave_a_deriva(Game& g) {
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
+  reseed_from_clock(g);
   set_ship_heights(g);
   draw_twinkle_stars(g, 25, 14);
   draw_star_dust(g, 7);
@@ -221,7 +222,7 @@ void set_up_nave_a_deriva(Game& g) {
 }
 
 void set_up_missao_terra(Game& g) {
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
+  reseed_from_clock(g);
   draw_twinkle_stars(g, 20, 14);
   draw_star_dust(g, 10);
   set_ship_heights(g);

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/reseed.h"
+#include "core/star_field.h"
 #include "platform/number_format.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scenery.h"
-#include "shell/shell.h"
 
 namespace vx {
 namespace {
@@ -142,10 +143,6 @@ void draw_asteroid_field(Game& g) {
 
 void repaint_right_frame_bar(Game& g) {
   g.p.screen.fill_box(632, 0, 640, 360, 7);
-}
-
-void reseed_from_clock(Game& g) {
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 
 #include <string_view>
 
+#include "core/reseed.h"
 #include "core/text.h"
 #include "scenarios/scenario.h"
 
 namespace vx {
 namespace {
-
-void reseed_from_clock(Game& g) {
-  g.p.random.reseed(g.p.clock.seconds_since_midnight());
-}
 
 // The dark crescent on a disc's right side: black arcs of the disc's radius, each shifted one
 // more step to the left.

@@ -1,4 +1,4 @@
-#include "career/ranks.h"
+#include "core/rank_titles.h"
 #include "core/text.h"
 #include "shell/shell.h"
 

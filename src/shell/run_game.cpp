@@ -1,3 +1,4 @@
+#include "shell/run_game.h"
 #include "battle/battle.h"
 #include "career/end_menu.h"
 #include "shell/shell.h"

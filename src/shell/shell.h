@@ -11,8 +11,6 @@ Phase program_start(Game& g);
 
 // The title loop with its warp star field, until a key is pressed (the key is discarded).
 void title_screen(Game& g);
-// One animation step over all the stars.
-void warp_step(Game& g);
 // The credit lines, the two names and the careers' starting values; false when the first name
 // asks to leave the program.
 bool register_players(Game& g);

@@ -3,6 +3,7 @@
 #include "support/stack_probe.h"
 
 #include "battle/restart.h"
+#include "shell/run_game.h"
 #include "support/battle_helpers.h"
 
 namespace vx {

@@ -9,6 +9,7 @@
 
 #include "battle/panel.h"
 #include "battle/ships.h"
+#include "shell/run_game.h"
 #include "support/battle_helpers.h"
 
 namespace vx {

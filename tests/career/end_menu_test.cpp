@@ -10,6 +10,7 @@
 #include "career/end_menu.h"
 #include "career/report.h"
 #include "career_helpers.h"
+#include "shell/run_game.h"
 
 namespace vx {
 namespace {
@@ -125,7 +126,6 @@ TEST(History, XInABattleLeavesItForTheHistoryAndTheEndMenu) {
   run_until_script_ends([&] { next = end_menu(t.g); });
   EXPECT_EQ(next, Phase::program_start);
 }
-
 
 TEST(History, ReadingThePageAgainAndAgainDoesNotGrowTheStack) {
   StackProbeHost host;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "career/ranks.h"
+#include "core/rank_titles.h"
 #include "core/text.h"
 #include "host/headless/headless_host.h"
 #include "support/duel.h"

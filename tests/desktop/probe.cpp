@@ -27,6 +27,7 @@
 #include "career/ranks.h"
 #include "career/report.h"
 #include "core/game.h"
+#include "core/rank_titles.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
 #include "shell/shell.h"

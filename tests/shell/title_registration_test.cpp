@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/star_field.h"
 #include "shell/shell.h"
 #include "support/game_fixture.h"
 

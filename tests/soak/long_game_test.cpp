@@ -19,6 +19,7 @@
 
 #include "core/game.h"
 #include "host/headless/headless_host.h"
+#include "shell/run_game.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's own allocator keeps the count (GCC ships no header for it).

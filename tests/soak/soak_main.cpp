@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "shell/run_game.h"
 #include "soak_host.h"
 
 namespace vx::soak {

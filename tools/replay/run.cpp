@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "host/headless/headless_host.h"
+#include "shell/run_game.h"
 
 namespace vx {
 

@@ -8,6 +8,7 @@
 #include "host/web/web_host.h"
 #include "host/web/web_page.h"
 #include "platform/platform.h"
+#include "shell/run_game.h"
 
 namespace {
 
