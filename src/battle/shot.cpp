@@ -6,7 +6,6 @@
 
 #include "battle/events.h"
 #include "battle/panel.h"
-#include "career/ranks.h"
 
 namespace vx {
 namespace {
@@ -180,7 +179,7 @@ Phase impact_burst(Game& g, Side side, float xs, float ys) {
 Phase hit_enemy(Game& g, Side shooter, Point centre) {
   hit_explosion(g, centre.x, centre.y, enemy_colour(shooter));
   ship_falls(g, other_side(shooter));
-  return score_hit(g);
+  return Phase::score_hit;
 }
 
 void paint_step(Game& g, const ShotState& shot, Point at) {

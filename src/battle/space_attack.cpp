@@ -9,7 +9,6 @@
 #include "battle/panel.h"
 #include "battle/restart.h"
 #include "battle/shot.h"
-#include "career/ranks.h"
 
 namespace vx {
 namespace {
@@ -149,7 +148,7 @@ Phase space_attack(Game& g, Side side) {
         hit_explosion(g, burst_x, burst_y, p);
         count_bomb_as_shot(g.s.ship(side));
         ship_falls(g, other_side(side));
-        return score_hit(g);
+        return Phase::score_hit;
       }
       if (is_stop_colour(p)) {
         bomb_burst(g, l, burst_x, burst_y);

@@ -8,7 +8,6 @@
 #include "battle/ships.h"
 #include "battle/shot.h"
 #include "battle/space_attack.h"
-#include "career/end_menu.h"
 #include "core/reseed.h"
 #include "core/text.h"
 
@@ -105,7 +104,7 @@ std::optional<Phase> act_on_key(Game& g, Side side, char key) {
       return std::nullopt;
     case 'x':
     case 'X':
-      return show_history(g);
+      return Phase::history;
     case 's':
     case 'S':
       g.s.sound_flag = 0;

@@ -57,7 +57,7 @@ Phase end_menu(Game& g) {
         return Phase::quit;
       case 'h':
       case 'H':
-        return show_history(g);
+        return Phase::history;
       default:
         break;
     }

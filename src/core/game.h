@@ -10,7 +10,9 @@
 
 namespace vx {
 
-enum class Phase { program_start, battle_start, turn_start, end_menu, quit };
+// A hand-over from a rule to one in a higher folder is a phase too (a hit to the score, X to the
+// history page), so that the loop in shell/ shows the game's sequence.
+enum class Phase { program_start, battle_start, turn_start, score_hit, history, end_menu, quit };
 
 struct Game {
   explicit Game(Platform& platform) : p(platform) {}

@@ -1,6 +1,7 @@
 #include "shell/run_game.h"
 #include "battle/battle.h"
 #include "career/end_menu.h"
+#include "career/ranks.h"
 #include "shell/shell.h"
 
 namespace vx {
@@ -13,6 +14,10 @@ Phase enter(Game& g, Phase phase) {
       return battle_start(g);
     case Phase::turn_start:
       return turn_start(g);
+    case Phase::score_hit:
+      return score_hit(g);
+    case Phase::history:
+      return show_history(g);
     case Phase::end_menu:
       return end_menu(g);
     case Phase::quit:

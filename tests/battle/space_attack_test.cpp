@@ -11,6 +11,7 @@
 #include "battle/ships.h"
 #include "shell/run_game.h"
 #include "support/battle_helpers.h"
+#include "support/hand_overs.h"
 
 namespace vx {
 namespace {
@@ -53,8 +54,9 @@ struct AttackGame {
 
   Phase attack() {
     Phase next = Phase::quit;
-    EXPECT_TRUE(run_until_script_ends([&] { next = space_attack(t.g, side); }))
-        << "the attack was still waiting for keys";
+    EXPECT_TRUE(run_until_script_ends([&] {
+      next = through_hand_overs(t.g, space_attack(t.g, side));
+    })) << "the attack was still waiting for keys";
     return next;
   }
 

@@ -11,6 +11,7 @@
 #include "career/report.h"
 #include "career_helpers.h"
 #include "shell/run_game.h"
+#include "support/hand_overs.h"
 
 namespace vx {
 namespace {
@@ -32,7 +33,7 @@ struct AtEndMenu {
     t.g.s.turn = 2;
     show_report(t.g);
     keys(t.host, tokens);
-    run_until_script_ends([&] { next = end_menu(t.g); });
+    run_until_script_ends([&] { next = through_hand_overs(t.g, end_menu(t.g)); });
   }
   TestGame t;
   std::optional<Phase> next;
@@ -121,9 +122,9 @@ TEST(History, XInABattleLeavesItForTheHistoryAndTheEndMenu) {
   // Only the history page, a new game and the way out remain.
   keys(t.host, {"\"h\"", "Enter", "\"r\""});
   std::optional<Phase> next;
-  run_until_script_ends([&] { next = end_menu(t.g); });
+  run_until_script_ends([&] { next = through_hand_overs(t.g, end_menu(t.g)); });
   EXPECT_EQ(next, Phase::end_menu);
-  run_until_script_ends([&] { next = end_menu(t.g); });
+  run_until_script_ends([&] { next = through_hand_overs(t.g, end_menu(t.g)); });
   EXPECT_EQ(next, Phase::program_start);
 }
 

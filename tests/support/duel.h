@@ -11,6 +11,7 @@
 #include "battle/battle.h"
 #include "battle/ships.h"
 #include "support/battle_helpers.h"
+#include "support/hand_overs.h"
 
 namespace vx::test {
 
@@ -36,7 +37,7 @@ struct Duel {
     t.g.s.turn = static_cast<int>(side);
     keys(t.host, tokens);
     std::optional<Phase> next;
-    run_until_script_ends([&] { next = key_loop(t.g, side); });
+    run_until_script_ends([&] { next = through_hand_overs(t.g, key_loop(t.g, side)); });
     return next;
   }
 
