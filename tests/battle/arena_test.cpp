@@ -2,6 +2,7 @@
 
 #include "scenarios/scenario.h"
 #include "support/battle_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

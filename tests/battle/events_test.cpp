@@ -6,6 +6,7 @@
 #include "battle/shot.h"
 #include "core/text.h"
 #include "support/duel.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

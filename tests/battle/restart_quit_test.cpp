@@ -5,6 +5,7 @@
 #include "battle/restart.h"
 #include "shell/run_game.h"
 #include "support/battle_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -3,6 +3,7 @@
 #include "battle/events.h"
 #include "battle/shot.h"
 #include "support/duel.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

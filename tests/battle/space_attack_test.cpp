@@ -11,7 +11,7 @@
 #include "battle/ships.h"
 #include "shell/run_game.h"
 #include "support/battle_helpers.h"
-#include "support/hand_overs.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -3,6 +3,7 @@
 #include "battle/panel.h"
 #include "core/text.h"
 #include "support/battle_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -11,7 +11,7 @@
 #include "career/report.h"
 #include "career_helpers.h"
 #include "shell/run_game.h"
-#include "support/hand_overs.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -6,6 +6,7 @@
 #include "career/ranks.h"
 #include "career/report.h"
 #include "career_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "host/headless/headless_host.h"
 #include "support/duel.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "career/report.h"
 #include "career_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

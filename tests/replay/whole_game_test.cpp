@@ -18,6 +18,7 @@
 #include "replay/key_script.h"
 #include "replay/replay.h"
 #include "support/game_fixture.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -15,6 +15,7 @@
 #include "battle/shot.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scene_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx::test {
 namespace {

@@ -13,6 +13,7 @@
 #include "scenarios/scenario.h"
 #include "scenarios/scenery.h"
 #include "scene_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

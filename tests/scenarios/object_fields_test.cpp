@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scene_helpers.h"
+#include "support/whole_game.h"
 
 namespace vx::test {
 namespace {

@@ -3,6 +3,7 @@
 #include "core/star_field.h"
 #include "shell/shell.h"
 #include "support/game_fixture.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {

@@ -11,7 +11,7 @@
 #include "battle/battle.h"
 #include "battle/ships.h"
 #include "support/battle_helpers.h"
-#include "support/hand_overs.h"
+#include "support/whole_game.h"
 
 namespace vx::test {
 

@@ -13,10 +13,6 @@ namespace vx::test {
 
 TestGame::TestGame(double time_of_day) : host(time_of_day), p(host), g(p) {}
 
-Ended TestGame::run() {
-  return run_to_end(g);
-}
-
 int TestGame::pixel(int x, int y) const {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return -1;
   return p.screen.pixels()[static_cast<std::size_t>(y) * kScreenWidth + x];

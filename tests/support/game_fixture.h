@@ -20,9 +20,9 @@ struct TestGame {
   HeadlessHost host;
   Platform p;
   Game g;
-  Ended run();                          // run_game until the script ends / the program ends
-  int pixel(int x, int y) const;        // colour number, -1 off screen
-  std::string text_row(int row) const;  // row 1..30 as 80 UTF-8 characters
+  Ended run();  // run_game until the script or the program ends (support/whole_game.h)
+  int pixel(int x, int y) const;                               // colour number, -1 off screen
+  std::string text_row(int row) const;                         // row 1..30 as 80 UTF-8 characters
   std::string text_at(int row, int column, int length) const;  // UTF-8
   void save_png(const std::string& name) const;  // writes <name>.png in the test's working dir
 };
