@@ -57,36 +57,13 @@ const CentralScene kOndas = {Scenario::ondas_de_energia,
                              {3, 4, 5, 13, 6}};
 const CentralScene kAllScenes[] = {kBatalha, kTempestade, kEstrela, kMeteoros, kOndas};
 
-int number(Scenario s) {
-  return static_cast<int>(s);
-}
-
 bool is_figure_colour(const CentralScene& scene, int colour) {
   return std::ranges::find(scene.figure_colours, colour) != scene.figure_colours.end();
 }
 
-// The scene alone on the empty arena under the help line, set up at a time of day as
-// battle_start would set it up; `before` gets the screen as the scene found it.
-std::unique_ptr<TestGame> scene_alone(const CentralScene& scene, double time_of_day,
-                                      Framebuffer* before = nullptr) {
-  auto t = std::make_unique<TestGame>(time_of_day);
-  show_help_line(t->g);
-  draw_arena(t->g);
-  if (before) *before = t->p.screen.pixels();
-  t->g.s.scenario = number(scene.scenario);
-  scene.set_up(t->g);
-  return t;
-}
-
-// Characters, not bytes: the names are UTF-8.
 int name_length(const CentralScene& scene) {
-  return static_cast<int>(std::ranges::count_if(std::string_view(scene.name),
-                                                [](char b) { return (b & 0xC0) != 0x80; }));
+  return utf8_length(scene.name);
 }
-
-struct Box {
-  int x1, y1, x2, y2;
-};
 
 // The first arena pixel of the colour outside the box, if any; the frame's rounded corners and,
 // when given, the scene name's cells are left out.

@@ -42,24 +42,9 @@ const DrawnScene kMissao = {
     {3, 4, 5, 13, 14, 6, 8}};
 const DrawnScene kAllScenes[] = {kTeia, kNave, kMissao};
 
-int number(Scenario s) {
-  return static_cast<int>(s);
-}
-
 std::string scene_label(const ::testing::TestParamInfo<DrawnScene>& info) {
   return std::string(scene_info(number(info.param.scenario)).name.substr(0, 4)) +
          std::to_string(number(info.param.scenario));
-}
-
-// The scene on an empty arena at a time of day, drawn as battle_start draws it: the help line's
-// grey underline closes the arena's rounded corners at the top.
-std::unique_ptr<TestGame> scene_alone(const DrawnScene& scene, double time_of_day) {
-  auto t = std::make_unique<TestGame>(time_of_day);
-  show_help_line(t->g);
-  draw_arena(t->g);
-  t->g.s.scenario = number(scene.scenario);
-  scene.set_up(t->g);
-  return t;
 }
 
 // The launch site's tower colour for each draw 1..5.

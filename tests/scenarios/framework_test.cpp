@@ -239,11 +239,6 @@ constexpr SceneRow kSceneRows[] = {
     {11, "METEOROS", 36, 6, 310, 309},         {12, "ONDAS DE ENERGIA", 33, 6, 310, 309},
 };
 
-int utf8_length(std::string_view s) {
-  return static_cast<int>(std::count_if(
-      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 class EveryScene : public ::testing::TestWithParam<SceneRow> {};
 
 TEST_P(EveryScene, ShowsItsNameAndSetsItsLimitsAndStartingHeights) {

@@ -1,5 +1,5 @@
-// Battles in a chosen scene: the clock that makes battle_start pick it, and a game brought to the
-// first key loop at that clock.
+// Scenes for the scene tests: drawn alone on an empty arena, or in a battle at the clock that
+// makes battle_start pick them, with the game brought to the first key loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "scenarios/scenario.h"
 #include "support/battle_helpers.h"
 #include "support/game_fixture.h"
+#include "support/pixels.h"
 
 namespace vx::test {
 
@@ -56,6 +57,25 @@ inline std::unique_ptr<TestGame> game_in_scenario(int scenario, int nth = 0) {
   keys_to_first_key_loop(t->host);
   t->run();
   EXPECT_EQ(t->g.s.scenario, scenario) << "the clock missed the scene's tick";
+  return t;
+}
+
+inline int number(Scenario s) {
+  return static_cast<int>(s);
+}
+
+// The scene (anything with the scene's `scenario` and its `set_up`) alone on an empty arena at a
+// time of day, drawn as battle_start draws it: the help line's grey underline closes the arena's
+// rounded corners at the top. `before` gets the screen as the scene found it.
+template <class Scene>
+std::unique_ptr<TestGame> scene_alone(const Scene& scene, double time_of_day,
+                                      Framebuffer* before = nullptr) {
+  auto t = std::make_unique<TestGame>(time_of_day);
+  show_help_line(t->g);
+  draw_arena(t->g);
+  if (before) *before = t->p.screen.pixels();
+  t->g.s.scenario = number(scene.scenario);
+  scene.set_up(t->g);
   return t;
 }
 
@@ -101,9 +121,7 @@ inline int crystal_count(const TestGame& t) {
 inline bool in_name_cells(int scenario, int x, int y) {
   const SceneInfo& info = scene_info(scenario);
   const int first = 8 * (info.column - 1);
-  int length = 0;
-  for (char b : info.name) length += (b & 0xC0) != 0x80;  // characters, not UTF-8 bytes
-  return y >= 320 && y < 336 && x >= first && x < first + 8 * length;
+  return y >= 320 && y < 336 && x >= first && x < first + 8 * utf8_length(info.name);
 }
 
 }  // namespace vx::test

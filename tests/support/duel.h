@@ -11,13 +11,10 @@
 #include "battle/battle.h"
 #include "battle/ships.h"
 #include "support/battle_helpers.h"
+#include "support/pixels.h"
 #include "support/whole_game.h"
 
 namespace vx::test {
-
-struct Box {
-  int x1, y1, x2, y2;
-};
 
 struct Duel {
   explicit Duel(float left_y = 150, float right_y = 150) {
