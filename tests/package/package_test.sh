@@ -63,6 +63,7 @@ deb=${debs[0]}
 [ -f "$deb" ] || fail "cpack made no velixor_*.deb"
 dpkg-deb -I "$deb"
 contents=$(dpkg-deb -c "$deb")
+echo "$contents"
 for f in usr/games/velixor "usr/share/applications/$id.desktop" usr/share/man/man6/velixor.6.gz \
          usr/share/doc/velixor/copyright usr/share/doc/velixor/changelog.gz \
          "usr/share/icons/hicolor/256x256/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml"; do
