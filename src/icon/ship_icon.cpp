@@ -42,6 +42,32 @@ struct Drawing {
   Bounds bounds;
 };
 
+// A transparent pixel next to the ship (in any of the eight directions) becomes the game's black
+// ground: a white ship would vanish on a light desktop without that one-pixel rim.
+void add_black_rim(Drawing& d) {
+  const std::vector<std::uint32_t> ship = d.argb;
+  auto opaque = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight &&
+           (ship[static_cast<std::size_t>(y) * kScreenWidth + x] >> 24) != 0;
+  };
+  for (int y = std::max(0, d.bounds.top - 1); y <= std::min(kScreenHeight - 1, d.bounds.bottom + 1);
+       ++y) {
+    for (int x = std::max(0, d.bounds.left - 1);
+         x <= std::min(kScreenWidth - 1, d.bounds.right + 1); ++x) {
+      if (opaque(x, y)) continue;
+      bool next_to_ship = false;
+      for (int dy = -1; dy <= 1 && !next_to_ship; ++dy)
+        for (int dx = -1; dx <= 1 && !next_to_ship; ++dx) next_to_ship = opaque(x + dx, y + dy);
+      if (!next_to_ship) continue;
+      d.argb[static_cast<std::size_t>(y) * kScreenWidth + x] = 0xFF000000u | kPalette[0];
+      d.bounds.left = std::min(d.bounds.left, x);
+      d.bounds.right = std::max(d.bounds.right, x);
+      d.bounds.top = std::min(d.bounds.top, y);
+      d.bounds.bottom = std::max(d.bounds.bottom, y);
+    }
+  }
+}
+
 Drawing draw_ship_alone(float scale) {
   const Framebuffer on_black = draw_on(scale, 0);
   const Framebuffer on_blue = draw_on(scale, 1);
@@ -58,6 +84,7 @@ Drawing draw_ship_alone(float scale) {
       d.bounds.bottom = std::max(d.bounds.bottom, y);
     }
   }
+  if (d.bounds.right >= 0) add_black_rim(d);
   return d;
 }
 

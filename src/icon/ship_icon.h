@@ -1,4 +1,5 @@
-// The program's icon: the left ship as the game itself draws it, on a transparent ground.
+// The program's icon: the left ship as the game itself draws it, edged in the game's black, on
+// a transparent ground.
 #pragma once
 
 #include <cstdint>

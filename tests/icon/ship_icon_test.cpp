@@ -31,7 +31,8 @@ Box opaque_box(const std::vector<std::uint32_t>& icon, int size) {
 
 // At every size of the desktop's icon: a ship inside a clear border, centred, on a transparent
 // ground; from 48 pixels up drawn pixel for pixel in the game's own colours with the saucer's
-// red centre, wide enough to fill most of the icon.
+// red centre and a black edge (so the white ship shows on a light desktop), wide enough to fill
+// most of the icon.
 TEST(ShipIcon, EverySizeIsTheShipCentredOnATransparentGround) {
   for (int size : {16, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
@@ -56,6 +57,19 @@ TEST(ShipIcon, EverySizeIsTheShipCentredOnATransparentGround) {
       red = red || (p & 0xFFFFFF) == kPalette[4];
     }
     EXPECT_TRUE(red) << "the saucer's centre ring";
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const std::uint32_t p = icon[static_cast<std::size_t>(y) * size + x];
+        const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1 ||
+                          icon[static_cast<std::size_t>(y) * size + x - 1] == 0 ||
+                          icon[static_cast<std::size_t>(y) * size + x + 1] == 0 ||
+                          icon[static_cast<std::size_t>(y - 1) * size + x] == 0 ||
+                          icon[static_cast<std::size_t>(y + 1) * size + x] == 0;
+        if (p != 0 && edge) {
+          ASSERT_EQ(p, kOpaque | kPalette[0]) << x << "," << y;
+        }
+      }
+    }
   }
 }
 
