@@ -1,13 +1,16 @@
 // The game for players: a full-screen window, the keyboard and the sound card.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/options.h"
 #include "core/game.h"
 #include "host/sdl/sdl_host.h"
+#include "icon/ship_icon.h"
 #include "platform/platform.h"
 #include "shell/run_game.h"
 
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
   try {
     const vx::Options& o = parsed.options;
     vx::SdlHost host({.start_windowed = o.window, .window_scale = o.scale, .mute = o.no_sound});
+    constexpr int kIconSize = 64;
+    host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
     // The screen and the game's state are large: they live on the heap, not the stack.
     auto platform = std::make_unique<vx::Platform>(host);
     auto game = std::make_unique<vx::Game>(*platform);
@@ -37,7 +42,10 @@ int main(int argc, char** argv) {
     // The player closed the window; everything has been torn down on the way here.
     return 0;
   } catch (const vx::NoDisplay& e) {
-    std::fprintf(stderr, "velixor: no display available: %s\n", e.what());
+    // One line, whatever SDL's reason says.
+    std::string reason = e.what();
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    std::fprintf(stderr, "velixor: no display available: %s\n", reason.c_str());
     return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velixor: %s\n", e.what());

@@ -36,7 +36,8 @@ constexpr OptionSpec kOptions[] = {
     {"--window", "", "", "start in a window",
      [](Options& o, std::string_view) { return o.window = true, std::string(); }},
     {"--scale", "", "N",
-     "the window's integer scale, 1 to 8 (default: the largest that fits the desktop)",
+     "the window's integer scale, 1 to 8 (default: the largest that fits the desktop); "
+     "when starting full screen, the window's size after Alt+Enter",
      parse_scale},
     {"--no-sound", "", "", "play without sound (the game itself is unchanged)",
      [](Options& o, std::string_view) { return o.no_sound = true, std::string(); }},
@@ -46,6 +47,34 @@ const OptionSpec* find_option(std::string_view arg) {
   for (const OptionSpec& spec : kOptions)
     if (arg == spec.name || (!spec.short_name.empty() && arg == spec.short_name)) return &spec;
   return nullptr;
+}
+
+// Appends help after a left column of kHelpColumn characters, wrapped at word breaks so no
+// line passes kLineWidth; continuation lines start at the same column.
+void append_wrapped(std::string& text, std::string left, std::string_view help) {
+  constexpr std::size_t kHelpColumn = 22;
+  constexpr std::size_t kLineWidth = 79;
+  if (left.size() < kHelpColumn)
+    left.resize(kHelpColumn, ' ');
+  else
+    left += "\n" + std::string(kHelpColumn, ' ');
+  std::string line = left;
+  std::size_t used = kHelpColumn;  // on the line being written
+  while (!help.empty()) {
+    const std::size_t space = help.find(' ');
+    const std::string_view word = help.substr(0, space);
+    help = space == std::string_view::npos ? std::string_view() : help.substr(space + 1);
+    if (used > kHelpColumn && used + 1 + word.size() > kLineWidth) {
+      line += "\n" + std::string(kHelpColumn, ' ');
+      used = kHelpColumn;
+    } else if (used > kHelpColumn) {
+      line += ' ';
+      ++used;
+    }
+    line += word;
+    used += word.size();
+  }
+  text += line + "\n";
 }
 
 }  // namespace
@@ -96,12 +125,12 @@ std::string usage_text() {
     if (!spec.short_name.empty()) left += std::string(spec.short_name) + ", ";
     left += spec.name;
     if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
-    if (left.size() < 22)
-      left.resize(22, ' ');
-    else
-      left += "  ";
-    text += left + std::string(spec.help) + "\n";
+    append_wrapped(text, left, spec.help);
   }
+  text +=
+      "\nA value may also follow an equals sign: --scale=3.\n"
+      "In the game, Alt+Enter switches between full screen and a window. The keys of a\n"
+      "battle are on the screen's top line; 'man 6 velixor' lists them all.\n";
   return text;
 }
 

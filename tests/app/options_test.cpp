@@ -49,6 +49,11 @@ TEST(Options, UsageNamesEveryOption) {
   for (std::string_view name :
        {"--help", "-h", "--version", "--window", "--fullscreen", "--scale N", "--no-sound"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+  // A terminal of 80 columns shows it without wrapping.
+  std::size_t line_start = 0;
+  for (std::size_t end; (end = usage.find('\n', line_start)) != std::string::npos;
+       line_start = end + 1)
+    EXPECT_LE(end - line_start, 79u) << usage.substr(line_start, end - line_start);
   EXPECT_EQ(version_text(), "velixor 0.1.0");
 }
 

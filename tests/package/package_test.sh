@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The game as a packager and a desktop see it: installed into a temporary prefix and checked by
+# the desktop's own validators, then built as a .deb, checked by lintian and apt, unpacked and run.
+#   package_test.sh BUILD_DIR VERSION APP_ID
+# Skips (77) where the validators are missing, unless VELIXOR_WITH_PACKAGE_TESTS=1 (CI), where
+# that is a failure (scripts/install-deps package installs them).
+set -euo pipefail
+build=$1 version=$2 id=$3
+
+tools=(desktop-file-validate appstreamcli lintian man dpkg-deb dpkg-shlibdeps apt-get file cpack)
+for t in "${tools[@]}"; do
+  if ! command -v "$t" >/dev/null; then
+    if [ "${VELIXOR_WITH_PACKAGE_TESTS:-0}" = 1 ]; then
+      echo "FAIL: $t is missing (scripts/install-deps package)"; exit 1
+    fi
+    echo "SKIP: $t is missing (scripts/install-deps package)"; exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velixor-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+echo "== cmake --install into a temporary prefix"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+expected=(
+  bin/velixor
+  "share/applications/$id.desktop"
+  "share/metainfo/$id.metainfo.xml"
+  share/man/man6/velixor.6
+  share/doc/velixor/LICENSE
+  share/doc/velixor/copyright
+  share/doc/velixor/text-font-OFL-1.1.txt
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "the install lacks $f"; done
+
+for size in 16 32 48 64 128 256; do
+  kind=$(file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
+  case "$kind" in
+    "PNG image data, $size x $size, 8-bit/color RGBA"*) ;;
+    *) fail "icon ${size}: $kind" ;;
+  esac
+done
+
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's icon"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli"
+
+man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+  man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man6/velixor.6" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "man -l: $man_warnings"
+
+[ "$("$prefix/bin/velixor" --version)" = "velixor $version" ] || fail "the installed --version"
+
+echo "== cpack -G DEB"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
+debs=("$work"/pkg/velixor_*.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || fail "cpack made no velixor_*.deb"
+dpkg-deb -I "$deb"
+contents=$(dpkg-deb -c "$deb")
+echo "$contents"
+for f in usr/games/velixor "usr/share/applications/$id.desktop" usr/share/man/man6/velixor.6.gz \
+         usr/share/doc/velixor/copyright usr/share/doc/velixor/changelog.gz \
+         "usr/share/icons/hicolor/256x256/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml"; do
+  grep -q " \./$f\$" <<<"$contents" || fail "the package lacks /$f"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version"
+grep -q 'libsdl2-2.0-0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends lacks SDL2"
+
+lintian_status=0
+lintian_out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || lintian_status=$?
+grep -v '^running with root' <<<"$lintian_out" || true
+[ "$lintian_status" = 0 ] || fail "lintian found errors or warnings"
+
+echo "== the unpacked package"
+dpkg-deb -x "$deb" "$work/unpacked"
+program=$work/unpacked/usr/games/velixor
+file -b "$program" | grep -q ', stripped' || fail "the packaged program is not stripped"
+[ "$("$program" --version)" = "velixor $version" ] || fail "the unpacked --version"
+
+echo "== apt's dependency resolution"
+apt_out=$(apt-get install --simulate "$deb" 2>&1) || fail "apt-get install --simulate: $apt_out"
+grep -q '^Inst velixor ' <<<"$apt_out" || fail "apt would not install it: $apt_out"
+echo "$apt_out" | grep '^Inst velixor '
+echo "PASS"
