@@ -103,6 +103,10 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
     ++reads_in_op_;
   }
 
+  if (escape_pending_ && escape_counts()) {
+    escape_pending_ = false;
+    return Key(1, kEscape);
+  }
   if (!owns_read()) {
     Key key = keyboard.read_player();
     // A person's Enter ends the name being typed; the officer's name may be next.
@@ -123,10 +127,15 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
   return key;
 }
 
-bool ComputerOfficer::take_escape() {
-  if (!escape_pending_) return false;
-  escape_pending_ = false;
-  return true;
+bool ComputerOfficer::escape_counts() const {
+  const std::string& op = op_;
+  if (op == "key_loop" || op == "lose_promotion" || op == "end_of_game" || op == "end_menu" ||
+      op == "ask_restart")
+    return true;
+  if (op == "score_hit") return reads_in_op_ > 0;  // the first read only flushes spaces
+  // In the attack's flight, the reads before and after the one for the space bar.
+  if (op == "space_attack") return reads_in_op_ > 1 && read_in_pass_ != 1;
+  return false;
 }
 
 void ComputerOfficer::pause(double seconds) {
@@ -149,18 +158,15 @@ Key ComputerOfficer::own_key() {
   if (op == "score_hit") {
     // The first read only ends the flush of waiting spaces.
     if (reads_in_op_ == 0) return {};
-    if (take_escape()) return Key(1, kEscape);
     if (reads_in_op_ == 1) pause(kSpaceBarPause);
     return " ";
   }
   if (op == "lose_promotion" || op == "end_of_game") {
-    if (take_escape()) return Key(1, kEscape);
     pause(kSpaceBarPause);
     return " ";
   }
-  if (op == "ask_restart") return take_escape() ? Key(1, kEscape) : Key("N");
+  if (op == "ask_restart") return "N";
   if (op == "end_menu") {
-    if (take_escape()) return Key(1, kEscape);
     pause(kEndMenuPause);
     return "R";
   }
@@ -178,7 +184,6 @@ Key ComputerOfficer::registration_key() {
 }
 
 Key ComputerOfficer::key_loop_key() {
-  if (take_escape()) return Key(1, kEscape);
   const Side side = acting_side();
   if (planned_serial_ != turn_serial_ || plan_pos_ >= plan_keys_.size()) {
     turn_began_ = g_.p.host.now();
@@ -225,7 +230,6 @@ Key ComputerOfficer::space_attack_key() {
   } else {
     read_in_pass_ = 1;
   }
-  if (take_escape()) key = Key(1, kEscape);
   return key;
 }
 

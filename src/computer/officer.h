@@ -44,7 +44,8 @@ class ComputerOfficer : public KeySource {
   Key registration_key();
   Key key_loop_key();
   Key space_attack_key();
-  bool take_escape();
+  // Whether Escape at this read leads out of the game (elsewhere it would be lost).
+  bool escape_counts() const;
   void pause(double seconds);
   void pause_until(double moment);
 

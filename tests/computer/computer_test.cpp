@@ -175,8 +175,9 @@ TEST(Computer, AtAPersonsPaceItWaitsWithoutReadingAndEscapeStillEnds) {
   keys(t.host, {"idle:300", "Esc", "idle:100"});
   EXPECT_EQ(t.run(), Ended::program) << "Escape led to the quit sequence";
   EXPECT_EQ(t.g.s.ship(Side::left).name, "ANDROIDE");
-  // One look at the keyboard per read of the game: the pauses between keys read nothing.
-  EXPECT_EQ(t.host.polls(), o.counter.reads);
+  // At most one look at the keyboard per read of the game: the pauses between keys read nothing.
+  EXPECT_LE(t.host.polls(), o.counter.reads);
+  EXPECT_GE(t.host.polls() + 1, o.counter.reads);
   EXPECT_LT(o.counter.reads, 402u) << "Escape was acted on soon";
   // Typed at a person's pace: two names of eight letters take seconds, not milliseconds.
   EXPECT_GT(t.host.now(), 4.0);

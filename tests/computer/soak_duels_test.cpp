@@ -34,8 +34,8 @@ Tally play_pairing(int other_level, int first_game, int games) {
 }
 
 void expect_ace_wins(const Tally& t, double share) {
-  std::printf("ace won %d of %d games; hit in %d of %d turns with a clear line\n", t.ace_wins,
-              t.games, t.clear_hits, t.clear_turns);
+  std::printf("ace won %d of %d games; %d of its %d first shots with a clear line hit\n",
+              t.ace_wins, t.games, t.clear_hits, t.clear_turns);
   EXPECT_GE(t.ace_wins, share * t.games) << t.ace_wins << " of " << t.games;
   EXPECT_GE(t.clear_hits, 0.95 * t.clear_turns) << t.clear_hits << " of " << t.clear_turns;
 }
