@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "computer/officer.h"
+#include "duel.h"
 #include "replay/outputs.h"
 #include "replay/replay.h"
 #include "support/game_fixture.h"
@@ -188,6 +189,38 @@ TEST(Computer, TwoComputersInTheWindowStartAgainAtTheEndMenu) {
   keys(o.t.host, {"idle:10000000"});
   EXPECT_THROW(o.t.run(), PhaseCounter::Enough);
   EXPECT_EQ(o.counter.end_menus, 1);
+}
+
+// A few whole games in the quick suite; the soak plays two hundred.
+TEST(Computer, EveryShotEndsWhereItsTraceSaid) {
+  for (double clock : {9 * 3600.0, 15 * 3600.0 + 321.5}) {
+    const DuelReport r = play_duel(kAce, kOfficer, clock);
+    EXPECT_TRUE(r.ended);
+    EXPECT_GT(r.shots, 5);
+    EXPECT_EQ(r.mispredicted, 0) << "of " << r.shots;
+    EXPECT_FALSE(r.tank_dry);
+  }
+}
+
+// A person pressing anything at all, the restart question and the history page included,
+// against an officer: the game goes on until the keys run out (or a restart's first name of one
+// space ends it).
+TEST(Computer, APersonsRandomKeysNeverUpsetTheOfficer) {
+  const char* const tokens[] = {"Space", "Enter", "Up",     "Down",   "Left",  "Right",
+                                "\"e\"", "\"r\"", "\"s\"",  "\"n\"",  "\"x\"", "\"h\"",
+                                "\".\"", "\",\"", "idle:3", "Insert", "\"a\""};
+  for (unsigned seed : {1u, 2u, 3u}) {
+    OfficerGame o(computer_setup(seed == 3 ? 1 : 2, seed == 2 ? kCadet : kAce, false), 0);
+    std::string script = "Space \"ANA\" Enter";
+    unsigned state = seed;
+    for (int i = 0; i < 4000; ++i) {
+      state = state * 1103515245u + 12345u;
+      script += " ";
+      script += tokens[(state >> 16) % std::size(tokens)];
+    }
+    keys(o.t.host, {script});
+    EXPECT_NE(o.t.run(), Ended::max_polls) << seed;
+  }
 }
 
 TEST(Computer, ReplayToolRefusesBadComputerOptions) {
