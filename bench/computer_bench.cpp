@@ -67,9 +67,9 @@ void BM_TurnDecision(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnDecision)->Arg(kCadet)->Arg(kOfficer)->Arg(kAce)->Unit(benchmark::kMillisecond);
 
-// The slowest decision: the ace's search when no height within its tank gives a clear line,
-// so that every height and every angle near the enemy is traced.
-void BM_AceSearchWithoutALine(benchmark::State& state) {
+// The slowest decision: the ace's when no height within its tank gives a clear line, so that
+// every height and every angle near the enemy is traced before it settles on another shot.
+void BM_AceDecisionWithoutALine(benchmark::State& state) {
   static const std::vector<Moment> moments = battle_moments(24);
   std::vector<const Game*> blocked;
   for (const Moment& m : moments) {
@@ -82,15 +82,17 @@ void BM_AceSearchWithoutALine(benchmark::State& state) {
     state.SkipWithError("every battle had a clear line");
     return;
   }
+  ShadowBattle shadow;
+  OfficerRandom rng(1);
   std::size_t i = 0;
   for (auto _ : state) {
     const Game& g = *blocked[i++ % blocked.size()];
     const Side side = g.s.turn == 2 ? Side::right : Side::left;
-    benchmark::DoNotOptimize(search_hit(g.s, side, g.p.screen.pixels(), 149));
+    benchmark::DoNotOptimize(plan_turn(g, side, kAce, shadow, rng));
   }
   state.counters["battles"] = static_cast<double>(blocked.size());
 }
-BENCHMARK(BM_AceSearchWithoutALine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AceDecisionWithoutALine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx
