@@ -202,13 +202,13 @@ FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
   plan.angulo = angle;
   plan.hits = outcome_on(shadow, side) == StepOutcome::enemy;
 
-  const bool wants_shield = me.escudo > 0 && (level > kCadet || rng.below(2) == 0);
+  // A hit ends the engagement, so a shield is only worth its count when the shot will not hit
+  // and the enemy, from where it stands, has a line to the officer's ship at its new place.
+  const bool wants_shield = me.escudo > 0 && !plan.hits && (level > kCadet || rng.below(2) == 0);
   if (wants_shield && enemy_has_line(shadow, side)) {
-    const StepOutcome before = outcome_on(shadow, side);
     shadow.raise_shield(side);
-    const StepOutcome after = outcome_on(shadow, side);
-    // A shield that would stop the officer's own shot is not raised.
-    plan.shield = after == before || (after != StepOutcome::crystal && !plan.hits);
+    // Not when its own shot would then end on a crystal.
+    plan.shield = outcome_on(shadow, side) != StepOutcome::crystal;
   }
   return plan;
 }

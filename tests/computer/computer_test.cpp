@@ -117,35 +117,59 @@ constexpr const char* kPersonScript =
     "idle:2 Down*9 Right*4 Enter Space idle:1 Up*2 Left Enter Space Space idle:3 Enter Space";
 
 TEST(Computer, ItsKeysReplayTheSameGameWithoutIt) {
-  TestGame t;
-  ComputerOfficer officer(t.g, computer_setup(2, kOfficer, false));
-  KeyRecorder recorder;
-  t.p.keyboard.set_source(&officer);
-  t.p.keyboard.set_observer(&recorder);
-  keys(t.host, {kPersonScript});
-  ASSERT_EQ(t.run(), Ended::script);
-  EXPECT_EQ(t.g.s.ship(Side::left).name, "ANA");
-  EXPECT_EQ(t.g.s.ship(Side::right).name, "AUTOMATO");
-  EXPECT_GT(t.g.s.ship(Side::right).tiros_total, 0) << "the officer has fired";
+  struct Case {
+    int sides, level;
+    const char* clock;
+    double seconds;
+    const char* person;  // the person's keys; two officers need none for a whole game
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {2, kOfficer, "12:00:00", 12 * 3600.0, kPersonScript, "ANA", "AUTOMATO"},
+      {1, kCadet, "12:00:00", 12 * 3600.0, kPersonScript, "ANDROIDE", "ANA"},
+      {3, kAce, "07:30:00", 7.5 * 3600.0, "", "ANDROIDE", "AUTOMATO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sides);
+    TestGame t(c.seconds);
+    ComputerOfficer officer(t.g, computer_setup(c.sides, c.level, false));
+    KeyRecorder recorder;
+    t.p.keyboard.set_source(&officer);
+    t.p.keyboard.set_observer(&recorder);
+    if (*c.person) keys(t.host, {c.person});
+    ASSERT_EQ(t.run(), Ended::script);
+    EXPECT_EQ(t.g.s.ship(Side::left).name, c.left);
+    EXPECT_EQ(t.g.s.ship(Side::right).name, c.right);
+    for (Side side : {Side::left, Side::right}) {
+      if (c.sides & (1 << side_index(side))) {
+        EXPECT_GT(t.g.s.ship(side).tiros_total, 0) << "the officer has fired";
+      }
+    }
 
-  std::ostringstream state;
-  write_state_json(state, t.g);
-  ASSERT_TRUE(write_indexed_png("with_computer.png", t.p.screen.pixels()));
-  {
-    std::ofstream script("computer_keys.txt");
-    for (const Key& key : recorder.keys) script << token_of(key) << "\n";
+    std::ostringstream state;
+    write_state_json(state, t.g);
+    ASSERT_TRUE(write_indexed_png("with_computer.png", t.p.screen.pixels()));
+    {
+      std::ofstream script("computer_keys.txt");
+      for (const Key& key : recorder.keys) script << token_of(key) << "\n";
+    }
+    ASSERT_EQ(replay({"--clock", c.clock, "--keys", "computer_keys.txt", "--state", "replayed.json",
+                      "--png", "replayed.png"}),
+              0);
+    EXPECT_EQ(file_text("replayed.json"), state.str());
+    EXPECT_EQ(file_text("replayed.png"), file_text("with_computer.png"));
+
+    // The replay tool's own --computer plays the same game from the person's keys alone.
+    ASSERT_EQ(replay({"--clock", c.clock, "--computer",
+                      c.sides == 3   ? "both"
+                      : c.sides == 1 ? "1"
+                                     : "2",
+                      "--level", std::to_string(c.level), "--state", "tool.json", "--png",
+                      "tool.png", c.person}),
+              0);
+    EXPECT_EQ(file_text("tool.json"), state.str());
+    EXPECT_EQ(file_text("tool.png"), file_text("with_computer.png"));
   }
-  ASSERT_EQ(
-      replay({"--keys", "computer_keys.txt", "--state", "replayed.json", "--png", "replayed.png"}),
-      0);
-  EXPECT_EQ(file_text("replayed.json"), state.str());
-  EXPECT_EQ(file_text("replayed.png"), file_text("with_computer.png"));
-
-  // The replay tool's own --computer plays the same game from the person's keys alone.
-  ASSERT_EQ(replay({"--computer", "2", "--state", "tool.json", "--png", "tool.png", kPersonScript}),
-            0);
-  EXPECT_EQ(file_text("tool.json"), state.str());
-  EXPECT_EQ(file_text("tool.png"), file_text("with_computer.png"));
 }
 
 TEST(Computer, RegistrationReadsBothNamesFromTheKeyboard) {

@@ -21,12 +21,15 @@ class DuelWatcher : public KeyObserver {
     if (++reads_ > kMostReads) throw Hang{};
     const std::string op = g_.waiting_in;
     if (op == op_) return;
+    const std::string previous = op_;
     op_ = op;
     // Only an emptied tank leaves a ship at 0 once the battle is under way.
     if (op == "lose_promotion")
       for (const ShipState& ship : g_.s.ships)
         if (ship.comb == 0) r_.tank_dry = true;
     if (pending_) settle_shot(op);
+    if (previous == "space_attack" && op == "score_hit") ++r_.bomb_hits;
+    if (op == "space_attack") ++r_.attacks;
     const Side side = g_.s.turn == 2 ? Side::right : Side::left;
     if (op == "turn_dispatch") {
       ++r_.turns;

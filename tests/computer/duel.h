@@ -16,7 +16,9 @@ struct DuelReport {
   int turns = 0;
   bool tank_dry = false;
   int shots = 0;
-  int mispredicted = 0;  // shots whose end differed from the trace made as Enter was read
+  int mispredicted = 0;
+  int attacks = 0, bomb_hits = 0;  // space attacks by an officer, and those whose bomb hit  //
+                                   // shots whose end differed from the trace made as Enter was read
   // The first shots of an engagement by a level-3 side for which the test's own search found a
   // clear line, and how many of them hit.
   int clear_line_turns = 0;
