@@ -167,7 +167,7 @@ FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
                      OfficerRandom& rng) {
   const ShipState& me = g.s.ship(side);
   const int budget = fuel_budget(me);
-  const int reach = level >= kAce ? budget : std::min(budget, level == kOfficer ? 80 : 12);
+  const int reach = level >= kAce ? budget : std::min(budget, level == kOfficer ? 80 : 30);
 
   FiringPlan plan;
   plan.y = me.y;
@@ -182,7 +182,7 @@ FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
   // never does.
   double spread = 0;
   if (level == kOfficer) spread = 3.0 / (1 + me.tiros);
-  if (level <= kCadet) spread = 5.0;
+  if (level <= kCadet) spread = 4.0;
   shadow.copy_from(g);
   float angle = aimed;
   for (int attempt = 0; attempt < 6; ++attempt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "duel.h"
@@ -10,7 +11,8 @@ namespace {
 // The games of one pairing: the ace on the left in even games and on the right in odd ones,
 // each game started at its own time of day.
 struct Tally {
-  int games = 0, ace_wins = 0, clear_turns = 0, clear_hits = 0, attacks = 0, bomb_hits = 0;
+  int games = 0, ace_wins = 0, clear_turns = 0, clear_hits = 0, attacks = 0, bomb_hits = 0,
+      most_turns = 0;
 };
 
 Tally play_pairing(int other_level, int first_game, int games) {
@@ -31,6 +33,7 @@ Tally play_pairing(int other_level, int first_game, int games) {
     t.clear_hits += r.clear_line_hits;
     t.attacks += r.attacks;
     t.bomb_hits += r.bomb_hits;
+    t.most_turns = std::max(t.most_turns, r.turns);
   }
   return t;
 }
@@ -38,8 +41,8 @@ Tally play_pairing(int other_level, int first_game, int games) {
 void expect_ace_wins(const Tally& t, double share) {
   std::printf(
       "ace won %d of %d games; %d of its %d first shots with a clear line hit; %d of %d space "
-      "attacks hit\n",
-      t.ace_wins, t.games, t.clear_hits, t.clear_turns, t.bomb_hits, t.attacks);
+      "attacks hit; the longest game %d turns\n",
+      t.ace_wins, t.games, t.clear_hits, t.clear_turns, t.bomb_hits, t.attacks, t.most_turns);
   EXPECT_GE(t.ace_wins, share * t.games) << t.ace_wins << " of " << t.games;
   EXPECT_GE(t.clear_hits, 0.95 * t.clear_turns) << t.clear_hits << " of " << t.clear_turns;
 }
