@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "computer/officer.h"
 #include "core/game.h"
 #include "host/sdl/sdl_host.h"
 #include "icon/ship_icon.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
     // The screen and the game's state are large: they live on the heap, not the stack.
     auto platform = std::make_unique<vx::Platform>(host);
     auto game = std::make_unique<vx::Game>(*platform);
+    std::unique_ptr<vx::ComputerOfficer> officer;
+    if (o.computer != 0) {
+      officer = std::make_unique<vx::ComputerOfficer>(
+          *game, vx::computer_setup(o.computer, o.level, /*human_pace=*/true));
+      platform->keyboard.set_source(officer.get());
+    }
     vx::run_game(*game);
   } catch (const vx::WindowClosed&) {
     // The player closed the window; everything has been torn down on the way here.

@@ -26,6 +26,23 @@ std::string parse_scale(Options& o, std::string_view value) {
   return {};
 }
 
+std::string parse_computer(Options& o, std::string_view value) {
+  if (value == "1" || value == "2")
+    o.computer = value[0] - '0';
+  else if (value == "both")
+    o.computer = 3;
+  else
+    return "--computer needs 1, 2 or both, not '" + std::string(value) + "'";
+  return {};
+}
+
+std::string parse_level(Options& o, std::string_view value) {
+  if (value.size() != 1 || value[0] < '1' || value[0] > '3')
+    return "--level needs 1, 2 or 3, not '" + std::string(value) + "'";
+  o.level = value[0] - '0';
+  return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--help", "-h", "", "show this text and exit",
      [](Options& o, std::string_view) { return o.help = true, std::string(); }},
@@ -41,6 +58,11 @@ constexpr OptionSpec kOptions[] = {
      parse_scale},
     {"--no-sound", "", "", "play without sound (the game itself is unchanged)",
      [](Options& o, std::string_view) { return o.no_sound = true, std::string(); }},
+    {"--computer", "", "1|2|both",
+     "a computer officer plays ship 1 (left), ship 2 (right) or both (a demonstration)",
+     parse_computer},
+    {"--level", "", "1|2|3", "the computer's skill: 1 cadet, 2 officer (default), 3 ace",
+     parse_level},
 };
 
 const OptionSpec* find_option(std::string_view arg) {

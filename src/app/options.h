@@ -14,6 +14,8 @@ struct Options {
   bool window = false;    // start in a window rather than full screen
   int scale = 0;          // the window's integer scale; 0 = the largest that fits the desktop
   bool no_sound = false;  // the host plays nothing; the game and its pacing are untouched
+  int computer = 0;       // the sides a computer officer plays: 1 left, 2 right, 3 both, 0 none
+  int level = 2;          // the computer's skill: 1 cadet, 2 officer, 3 ace
 };
 
 inline constexpr int kMaxScale = 8;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "computer/officer.h"
 #include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "key_script.h"
@@ -36,6 +37,8 @@ constexpr std::string_view kUsage =
     "  --text FILE              the text grid, 30 lines of 80 characters\n"
     "  --state FILE             the game state as JSON\n"
     "  --tones FILE             every queued tone and cut\n"
+    "  --computer 1|2|both      a computer officer plays that ship (the script plays the other)\n"
+    "  --level 1|2|3            the computer's skill: cadet, officer (default), ace\n"
     "  --help                   this text\n"
     "\n"
     "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n";
@@ -59,6 +62,18 @@ std::uint64_t parse_max_polls(std::string_view text) {
   if (!all_digits(text) || text.size() > 13 || digits_value(text) > kMaxPollsLimit)
     throw BadOption("bad value for --max-polls '" + std::string(text) + "'");
   return digits_value(text);
+}
+
+int parse_computer_sides(std::string_view text) {
+  if (text == "1" || text == "2") return text[0] - '0';
+  if (text == "both") return 3;
+  throw BadOption("bad value for --computer '" + std::string(text) + "' (1, 2 or both)");
+}
+
+int parse_level(std::string_view text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '3')
+    throw BadOption("bad value for --level '" + std::string(text) + "' (1, 2 or 3)");
+  return text[0] - '0';
 }
 
 std::string read_file(const std::string& path) {
@@ -94,6 +109,12 @@ RunResult play(const ReplayOptions& options, const std::vector<ScriptStep>& scri
   for (const ScriptStep& step : script) add_to_script(*host, step);
   auto platform = std::make_unique<Platform>(*host);
   auto game = std::make_unique<Game>(*platform);
+  std::unique_ptr<ComputerOfficer> officer;
+  if (options.computer != 0) {
+    officer = std::make_unique<ComputerOfficer>(
+        *game, computer_setup(options.computer, options.level, /*human_pace=*/false));
+    platform->keyboard.set_source(officer.get());
+  }
 
   RunEnd end = run_to_end(*game);
 
@@ -160,6 +181,10 @@ ReplayOptions parse_options(std::span<const std::string_view> args) {
       o.state = value();
     else if (a == "--tones")
       o.tones = value();
+    else if (a == "--computer")
+      o.computer = parse_computer_sides(value());
+    else if (a == "--level")
+      o.level = parse_level(value());
     else
       throw BadOption("bad option '" + std::string(a) + "'");
   }

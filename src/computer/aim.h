@@ -1,0 +1,80 @@
+// How the computer officer chooses where to fire from: it traces candidate shots over a copy of
+// the screen with the battle's own flight rule, on its own copy of the battle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/game.h"
+#include "battle/shot_path.h"
+#include "host/headless/headless_host.h"
+
+namespace vx {
+
+// The officer's own generator: seeded once, never the game's.
+class OfficerRandom {
+ public:
+  explicit OfficerRandom(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next();
+  double unit();                     // [0, 1)
+  int below(int n);                  // 0 .. n-1
+  double roughly_normal(double sd);  // mean 0, about the given spread
+ private:
+  std::uint64_t state_;
+};
+
+// The computer's own platform over a headless host, holding a copy of the battle: the screen
+// and the state. It moves ships and raises shields there by the game's own drawing, never on
+// the real screen, and with the sound as the game has it.
+class ShadowBattle {
+ public:
+  ShadowBattle();
+  void copy_from(const Game& g);
+  // The side's ship moved to the height and turned to the angle, as the key loop would leave it.
+  void place_ship(Side side, float y, float angulo);
+  void raise_shield(Side side);
+  const Game& game() const { return *game_; }
+
+ private:
+  std::unique_ptr<HeadlessHost> host_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<Game> game_;
+};
+
+// The skill of a computer officer: 1 cadet, 2 officer (the default), 3 ace.
+inline constexpr int kCadet = 1;
+inline constexpr int kOfficer = 2;
+inline constexpr int kAce = 3;
+
+// Where to fire from this turn: the height and angle to steer to, a shield, and whether the
+// trace on the copy says the shot hits.
+struct FiringPlan {
+  float y = 0;
+  float angulo = 0;
+  bool shield = false;
+  bool hits = false;
+};
+
+// The ace's search: every height the tank allows (nearest first) at the ship's x, and at each
+// height every angle whose line, straight or once mirrored by the top or bottom edge, passes
+// near the enemy ship; the first height with a traced hit wins, with the fewest turns of the
+// gun. budget is the number of paid steps the search may spend.
+struct SearchResult {
+  bool found = false;
+  float y = 0;
+  float angulo = 0;
+};
+SearchResult search_hit(const BattleState& s, Side side, const Framebuffer& pixels, int budget);
+
+// The whole decision of one turn for a side at a level.
+FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow, OfficerRandom& rng);
+
+// When to drop the bomb of a space attack: the pass of the attacker's flight at which the space
+// bar releases it, or -1 to let the attacker pass. Traced on the copy as if the attacker moved
+// one pixel per pass.
+int plan_bomb_release(const Game& g, Side side, int level, OfficerRandom& rng);
+
+// The paid steps a side may spend this turn and never empty its tank.
+int fuel_budget(const ShipState& ship);
+
+}  // namespace vx

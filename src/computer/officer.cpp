@@ -1,0 +1,236 @@
+#include "computer/officer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace vx {
+namespace {
+
+constexpr std::string_view kNames[] = {"ANDROIDE", "AUTOMATO"};
+
+// Pauses at a person's pace, in seconds.
+constexpr double kTitlePause = 1.5;
+constexpr double kFirstLetterPause = 0.6;
+constexpr double kLetterPause = 0.15;
+constexpr double kThinkPause = 0.3;
+constexpr double kSteeringTime = 0.5;  // all the moves and turns of one turn
+constexpr double kMostPerStep = 0.03;
+constexpr double kBeforeFiring = 0.4;
+constexpr double kSpaceBarPause = 1.5;
+constexpr double kAlarmPause = 0.8;
+constexpr double kEndMenuPause = 3.0;
+
+// Extended keys in the plan are held as their scan-code letter.
+constexpr char kUp = 'H', kDown = 'P', kTurnRight = 'M', kTurnLeft = 'K';
+
+Key extended(char scan) {
+  return Key{'\0', scan};
+}
+
+bool is_extended(char c) {
+  return c == kUp || c == kDown || c == kTurnRight || c == kTurnLeft;
+}
+
+// The keys that steer from where the ship stands to the plan, then fire.
+std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& plan) {
+  std::string keys;
+  const int dy = static_cast<int>(plan.y - ship.y);
+  keys.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUp : kDown);
+  // The right arrow turns Side 1's nose down (angulo up) and Side 2's up (angulo down).
+  const int turn = static_cast<int>(plan.angulo - ship.angulo);
+  const char raise_angulo = side == Side::left ? kTurnRight : kTurnLeft;
+  const char lower_angulo = side == Side::left ? kTurnLeft : kTurnRight;
+  keys.append(static_cast<std::size_t>(std::abs(turn)), turn > 0 ? raise_angulo : lower_angulo);
+  if (plan.shield) keys += 'e';
+  keys += kEnter;
+  return keys;
+}
+
+std::uint64_t seed_from(double clock) {
+  return std::bit_cast<std::uint64_t>(clock) ^ 0x5645'4C49'584F'52ull;
+}
+
+}  // namespace
+
+ComputerSetup computer_setup(int sides, int level, bool human_pace) {
+  ComputerSetup setup;
+  setup.level[0] = (sides & 1) ? level : 0;
+  setup.level[1] = (sides & 2) ? level : 0;
+  setup.human_pace = human_pace;
+  setup.starts_again = human_pace;
+  return setup;
+}
+
+std::string_view officer_name(Side side) {
+  return kNames[side_index(side)];
+}
+
+ComputerOfficer::ComputerOfficer(const Game& g, ComputerSetup setup)
+    : g_(g), setup_(setup), rng_(seed_from(g.p.host.time_of_day())) {}
+
+Side ComputerOfficer::acting_side() const {
+  return g_.s.turn == 2 ? Side::right : Side::left;
+}
+
+bool ComputerOfficer::owns_read() const {
+  const std::string& op = op_;
+  if (op == "title_screen") return no_person();
+  if (op == "register_players") return plays(name_index_ == 0 ? Side::left : Side::right);
+  if (op == "battle_start" || op == "turn_dispatch" || op == "key_loop" || op == "fire_shot" ||
+      op == "raise_shield" || op == "space_attack")
+    return plays(acting_side());
+  if (op == "score_hit" || op == "lose_promotion" || op == "end_of_game" || op == "ask_restart")
+    return no_person();
+  if (op == "end_menu") return no_person() && setup_.starts_again;
+  return false;
+}
+
+Key ComputerOfficer::read(Keyboard& keyboard) {
+  const std::string_view op = g_.waiting_in;
+  if (op != op_) {
+    op_ = op;
+    reads_in_op_ = 0;
+    if (op == "register_players") name_index_ = 0, name_pos_ = 0;
+    if (op == "turn_dispatch") ++turn_serial_;
+    if (op == "space_attack") {
+      release_pass_ = -1;
+      pass_ = 0;
+      read_in_pass_ = 0;
+      released_ = false;
+    }
+  } else {
+    ++reads_in_op_;
+  }
+
+  if (escape_pending_ && escape_counts()) {
+    escape_pending_ = false;
+    return Key(1, kEscape);
+  }
+  if (!owns_read()) {
+    Key key = keyboard.read_player();
+    // A person's Enter ends the name being typed; the officer's name may be next.
+    if (op == "register_players" && key.size() == 1 && key[0] == kEnter) ++name_index_;
+    return key;
+  }
+  if (setup_.human_pace) {
+    // Only Escape (and the window's own controls, which the host keeps) pass from a person; it
+    // waits for the next read at which Escape means something.
+    Key person = keyboard.read_player();
+    if (person.size() == 1 && person[0] == kEscape) escape_pending_ = true;
+  }
+  Key key = own_key();
+  if (!setup_.human_pace && key.empty()) {
+    // An empty read costs the same moment as when a person presses nothing.
+    g_.p.host.idle();
+  }
+  return key;
+}
+
+bool ComputerOfficer::escape_counts() const {
+  const std::string& op = op_;
+  if (op == "key_loop" || op == "lose_promotion" || op == "end_of_game" || op == "end_menu" ||
+      op == "ask_restart")
+    return true;
+  if (op == "score_hit") return reads_in_op_ > 0;  // the first read only flushes spaces
+  // In the attack's flight, the reads before and after the one for the space bar.
+  if (op == "space_attack") return reads_in_op_ > 1 && read_in_pass_ != 1;
+  return false;
+}
+
+void ComputerOfficer::pause(double seconds) {
+  if (setup_.human_pace) g_.p.host.wait_until(g_.p.host.now() + seconds);
+}
+
+void ComputerOfficer::pause_until(double moment) {
+  if (setup_.human_pace) g_.p.host.wait_until(moment);
+}
+
+Key ComputerOfficer::own_key() {
+  const std::string& op = op_;
+  if (op == "title_screen") {
+    pause(kTitlePause);
+    return " ";
+  }
+  if (op == "register_players") return registration_key();
+  if (op == "key_loop") return key_loop_key();
+  if (op == "space_attack") return space_attack_key();
+  if (op == "score_hit") {
+    // The first read only ends the flush of waiting spaces.
+    if (reads_in_op_ == 0) return {};
+    if (reads_in_op_ == 1) pause(kSpaceBarPause);
+    return " ";
+  }
+  if (op == "lose_promotion" || op == "end_of_game") {
+    pause(kSpaceBarPause);
+    return " ";
+  }
+  if (op == "ask_restart") return "N";
+  if (op == "end_menu") {
+    pause(kEndMenuPause);
+    return "R";
+  }
+  // Battle start, turn dispatch, the shot's and the shield's reads: nothing pressed.
+  return {};
+}
+
+Key ComputerOfficer::registration_key() {
+  const std::string_view name = officer_name(name_index_ == 0 ? Side::left : Side::right);
+  pause(name_pos_ == 0 ? kFirstLetterPause : kLetterPause);
+  if (name_pos_ < name.size()) return Key(1, name[name_pos_++]);
+  name_pos_ = 0;
+  ++name_index_;
+  return Key(1, kEnter);
+}
+
+Key ComputerOfficer::key_loop_key() {
+  const Side side = acting_side();
+  if (planned_serial_ != turn_serial_ || plan_pos_ >= plan_keys_.size()) {
+    turn_began_ = g_.p.host.now();
+    const FiringPlan plan = plan_turn(g_, side, setup_.level[side_index(side)], shadow_, rng_);
+    plan_keys_ = steering_keys(g_.s.ship(side), side, plan);
+    plan_pos_ = 0;
+    planned_serial_ = turn_serial_;
+    pause_until(turn_began_ + kThinkPause);
+  }
+  const char c = plan_keys_[plan_pos_++];
+  if (c == kEnter) {
+    pause(kBeforeFiring);
+  } else {
+    const double steps = static_cast<double>(plan_keys_.size());
+    pause(std::min(kMostPerStep, kSteeringTime / steps));
+  }
+  return is_extended(c) ? extended(c) : Key(1, c);
+}
+
+Key ComputerOfficer::space_attack_key() {
+  const Side side = acting_side();
+  if (reads_in_op_ == 0) {
+    // The alarm: the officer is ready after a moment.
+    release_pass_ = plan_bomb_release(g_, side, setup_.level[side_index(side)], rng_);
+    pause(kAlarmPause);
+    return " ";
+  }
+  if (reads_in_op_ == 1) return {};  // ends the dropping of waiting keys
+  // Each pass of the flight reads for Escape, then for the space bar, then (with the bomb
+  // falling) for Escape again.
+  Key key;
+  if (read_in_pass_ == 1) {
+    if (!released_ && pass_ == release_pass_) {
+      released_ = true;
+      key = " ";
+    }
+    read_in_pass_ = released_ ? 2 : 0;
+    if (!released_) ++pass_;
+    return key;
+  }
+  if (read_in_pass_ == 2) {
+    read_in_pass_ = 0;
+    ++pass_;
+  } else {
+    read_in_pass_ = 1;
+  }
+  return key;
+}
+
+}  // namespace vx

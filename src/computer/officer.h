@@ -1,0 +1,76 @@
+// The computer officer: plays one side, or both, by giving the keyboard the keys a player would
+// press, so every rule, screen and recording stays what it is with two people. It reads the
+// game's state and screen and changes neither.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/game.h"
+#include "computer/aim.h"
+#include "platform/keyboard.h"
+
+namespace vx {
+
+struct ComputerSetup {
+  std::array<int, 2> level{0, 0};  // by side index: 0 a person, else kCadet, kOfficer or kAce
+  // In the window the officer's keys come at a person's pace, by waits that read no keys; on
+  // the headless host they come at once.
+  bool human_pace = false;
+  // Two officers at the end menu start a new game (a demonstration that runs on its own).
+  bool starts_again = false;
+};
+
+// What a command line asks for: sides 1 (left), 2 (right) or 3 (both), at one level. With a
+// person's pace (the window) two officers also start again at the end menu.
+ComputerSetup computer_setup(int sides, int level, bool human_pace);
+
+// The officer's name for a side: its own, at most 10 characters.
+std::string_view officer_name(Side side);
+
+class ComputerOfficer : public KeySource {
+ public:
+  // Seeds its own generator from the start clock: the same start gives the same officer.
+  ComputerOfficer(const Game& g, ComputerSetup setup);
+  Key read(Keyboard& keyboard) override;
+
+ private:
+  bool plays(Side side) const { return setup_.level[side_index(side)] > 0; }
+  bool no_person() const { return plays(Side::left) && plays(Side::right); }
+  Side acting_side() const;
+  bool owns_read() const;
+  Key own_key();
+  Key registration_key();
+  Key key_loop_key();
+  Key space_attack_key();
+  // Whether Escape at this read leads out of the game (elsewhere it would be lost).
+  bool escape_counts() const;
+  void pause(double seconds);
+  void pause_until(double moment);
+
+  const Game& g_;
+  ComputerSetup setup_;
+  OfficerRandom rng_;
+  ShadowBattle shadow_;
+
+  std::string op_;       // the operation of the last read
+  int reads_in_op_ = 0;  // reads since that operation began reading
+  bool escape_pending_ = false;
+
+  int name_index_ = 0;  // which name registration is reading
+  std::size_t name_pos_ = 0;
+
+  std::uint64_t turn_serial_ = 0;
+  std::uint64_t planned_serial_ = ~0ull;
+  std::string plan_keys_;  // one character per key; extended keys as their scan-code letter
+  std::size_t plan_pos_ = 0;
+  double turn_began_ = 0;
+
+  int release_pass_ = -1;
+  int pass_ = 0;
+  int read_in_pass_ = 0;
+  bool released_ = false;
+};
+
+}  // namespace vx
