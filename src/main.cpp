@@ -1,7 +1,10 @@
 // The game for players: a full-screen window, the keyboard and the sound card.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "battle/game.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
+#include "recording/session.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -25,11 +29,20 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vx::version_text().c_str());
     return 0;
   }
+  const vx::Options& o = parsed.options;
+  std::string session_error;
+  std::optional<vx::SessionFiles> session_files =
+      vx::open_session_files(o.play, o.record, session_error);
+  if (!session_files) {
+    std::fprintf(stderr, "velixor: %s\n", session_error.c_str());
+    return 2;
+  }
   try {
-    const vx::Options& o = parsed.options;
     vx::SdlHost host({.start_windowed = o.window, .window_scale = o.scale, .mute = o.no_sound});
+    vx::Session session(host, std::move(*session_files), std::cerr);
     // The screen and the game's state are large: they live on the heap, not the stack.
-    auto platform = std::make_unique<vx::Platform>(host);
+    auto platform = std::make_unique<vx::Platform>(session.host());
+    session.attach(platform->keyboard);
     auto game = std::make_unique<vx::Game>(*platform);
     vx::run_game(*game);
   } catch (const vx::WindowClosed&) {

@@ -26,6 +26,12 @@ std::string parse_scale(Options& o, std::string_view value) {
   return {};
 }
 
+std::string file_name(std::string_view option, std::string& to, std::string_view value) {
+  if (value.empty()) return std::string(option) + " needs a file name";
+  to = value;
+  return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--help", "-h", "", "show this text and exit",
      [](Options& o, std::string_view) { return o.help = true, std::string(); }},
@@ -40,6 +46,10 @@ constexpr OptionSpec kOptions[] = {
      parse_scale},
     {"--no-sound", "", "", "play without sound (the game itself is unchanged)",
      [](Options& o, std::string_view) { return o.no_sound = true, std::string(); }},
+    {"--record", "", "FILE", "write the game to FILE as it is played (a key script)",
+     [](Options& o, std::string_view v) { return file_name("--record", o.record, v); }},
+    {"--play", "", "FILE", "show the game recorded in FILE, then play on from its end",
+     [](Options& o, std::string_view v) { return file_name("--play", o.play, v); }},
 };
 
 const OptionSpec* find_option(std::string_view arg) {

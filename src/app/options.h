@@ -14,6 +14,8 @@ struct Options {
   bool window = false;    // start in a window rather than full screen
   int scale = 0;          // the window's integer scale; 0 = the largest that fits the desktop
   bool no_sound = false;  // the host plays nothing; the game and its pacing are untouched
+  std::string record;     // the recording to write as the game is played; empty: none
+  std::string play;       // the recording (or any key script) to play back; empty: none
 };
 
 inline constexpr int kMaxScale = 8;
