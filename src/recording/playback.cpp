@@ -105,7 +105,9 @@ Key Playback::read(Keyboard& keyboard) {
   if (used_ == reads_of(step)) step_done();
 
   if (key.empty()) {
-    host_.idle();
+    // The recorded pace rules: an empty read rests as the host's do while the next key is not
+    // yet due, and not at all once it is, so a run of them never holds the key back.
+    if (!due_ || host_.now() < *due_) host_.idle();
   } else if (due_) {
     host_.wait_until(*due_);
     due_.reset();
