@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/session.h"
 #include "battle/game.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
-#include "recording/session.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);

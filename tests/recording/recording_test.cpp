@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/session.h"
 #include "battle/game.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
-#include "recording/session.h"
 #include "replay/key_script.h"
 #include "replay/outputs.h"
 #include "replay/replay.h"

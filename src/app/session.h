@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "app/playback.h"
+#include "app/recorder.h"
 #include "platform/keyboard.h"
-#include "recording/playback.h"
-#include "recording/recorder.h"
 
 namespace vx {
 

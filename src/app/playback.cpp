@@ -1,4 +1,4 @@
-#include "recording/playback.h"
+#include "app/playback.h"
 
 #include <algorithm>
 #include <cerrno>

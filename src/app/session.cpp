@@ -1,4 +1,4 @@
-#include "recording/session.h"
+#include "app/session.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "recording/recorder.h"
+#include "app/recorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
