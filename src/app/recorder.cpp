@@ -41,13 +41,22 @@ bool RecordFile::write_all(const std::string& text) {
   }
 }
 
+namespace {
+
+// After a failed write_all.
+std::string why_not_written() {
+  return errno != 0 ? std::strerror(errno) : "only a part of a line was written";
+}
+
+}  // namespace
+
 Recorder::Recorder(RecordFile file, Host& host, std::ostream& err)
     : file_(std::move(file)), host_(host), err_(err) {
   const std::string header = std::string(kRecordingHeader) +
                              "  # a game of VELIXOR: velixor-replay --keys FILE plays it again\n"
                              "start:" +
                              time_of_day_text(host_.time_of_day()) + "\n";
-  if (!file_.write_all(header)) give_up(std::strerror(errno));
+  if (!file_.write_all(header)) give_up(why_not_written());
 }
 
 Recorder::~Recorder() {
@@ -84,7 +93,7 @@ void Recorder::write_line(const std::string& tokens) {
     line += " idle:" + std::to_string(std::min(empty_reads_, kMaxScriptCount));
   if (!tokens.empty()) line += " " + tokens;
   line += "\n";
-  if (!file_.write_all(line)) give_up(errno != 0 ? std::strerror(errno) : "a part was written");
+  if (!file_.write_all(line)) give_up(why_not_written());
 }
 
 void Recorder::give_up(const std::string& why) {
