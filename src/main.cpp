@@ -2,12 +2,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/options.h"
+#include "app/session.h"
 #include "computer/officer.h"
 #include "core/game.h"
 #include "host/sdl/sdl_host.h"
@@ -30,18 +33,34 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vx::version_text().c_str());
     return 0;
   }
+  const vx::Options& o = parsed.options;
+  if (!o.play.empty() && o.computer != 0) {
+    // A recording already holds every key, the computer's included.
+    std::fprintf(stderr,
+                 "velixor: --play and --computer cannot be used together (see 'velixor --help')\n");
+    return 2;
+  }
+  std::string session_error;
+  std::optional<vx::SessionFiles> session_files =
+      vx::open_session_files(o.play, o.record, session_error);
+  if (!session_files) {
+    std::fprintf(stderr, "velixor: %s\n", session_error.c_str());
+    return 2;
+  }
   try {
-    const vx::Options& o = parsed.options;
     vx::SdlHost host({.start_windowed = o.window, .window_scale = o.scale, .mute = o.no_sound});
     constexpr int kIconSize = 64;
     host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
+    vx::Session session(host, std::move(*session_files), std::cerr);
     // The screen and the game's state are large: they live on the heap, not the stack.
-    auto platform = std::make_unique<vx::Platform>(host);
+    auto platform = std::make_unique<vx::Platform>(session.host());
+    session.attach(platform->keyboard);
     auto game = std::make_unique<vx::Game>(*platform);
     std::unique_ptr<vx::ComputerOfficer> officer;
     if (o.computer != 0) {
-      officer = std::make_unique<vx::ComputerOfficer>(
-          *game, vx::computer_setup(o.computer, o.level, /*human_pace=*/true));
+      vx::ComputerSetup setup = vx::computer_setup(o.computer, o.level, /*human_pace=*/true);
+      setup.start_time_of_day = host.time_of_day();
+      officer = std::make_unique<vx::ComputerOfficer>(*game, setup);
       platform->keyboard.set_source(officer.get());
     }
     vx::run_game(*game);

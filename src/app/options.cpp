@@ -43,6 +43,12 @@ std::string parse_level(Options& o, std::string_view value) {
   return {};
 }
 
+std::string file_name(std::string_view option, std::string& to, std::string_view value) {
+  if (value.empty()) return std::string(option) + " needs a file name";
+  to = value;
+  return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--help", "-h", "", "show this text and exit",
      [](Options& o, std::string_view) { return o.help = true, std::string(); }},
@@ -63,6 +69,10 @@ constexpr OptionSpec kOptions[] = {
      parse_computer},
     {"--level", "", "1|2|3", "the computer's skill: 1 cadet, 2 officer (default), 3 ace",
      parse_level},
+    {"--record", "", "FILE", "write the game to FILE as it is played (a key script)",
+     [](Options& o, std::string_view v) { return file_name("--record", o.record, v); }},
+    {"--play", "", "FILE", "show the game recorded in FILE, then play on from its end",
+     [](Options& o, std::string_view v) { return file_name("--play", o.play, v); }},
 };
 
 const OptionSpec* find_option(std::string_view arg) {

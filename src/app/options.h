@@ -16,6 +16,8 @@ struct Options {
   bool no_sound = false;  // the host plays nothing; the game and its pacing are untouched
   int computer = 0;       // the sides a computer officer plays: 1 left, 2 right, 3 both, 0 none
   int level = 2;          // the computer's skill: 1 cadet, 2 officer, 3 ace
+  std::string record;     // the recording to write as the game is played; empty: none
+  std::string play;       // the recording (or any key script) to play back; empty: none
 };
 
 inline constexpr int kMaxScale = 8;

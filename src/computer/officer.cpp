@@ -67,7 +67,9 @@ std::string_view officer_name(Side side) {
 }
 
 ComputerOfficer::ComputerOfficer(const Game& g, ComputerSetup setup)
-    : g_(g), setup_(setup), rng_(seed_from(g.p.host.time_of_day())) {}
+    : g_(g),
+      setup_(setup),
+      rng_(seed_from(setup.start_time_of_day.value_or(g.p.host.time_of_day()))) {}
 
 Side ComputerOfficer::acting_side() const {
   return g_.s.turn == 2 ? Side::right : Side::left;

@@ -5,10 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "core/game.h"
 #include "computer/aim.h"
+#include "core/game.h"
 #include "platform/keyboard.h"
 
 namespace vx {
@@ -20,6 +21,9 @@ struct ComputerSetup {
   bool human_pace = false;
   // Two officers at the end menu start a new game (a demonstration that runs on its own).
   bool starts_again = false;
+  // The time of day its own generator starts from; unset, the game's host is asked. A window
+  // that records gives the window's clock here, so the recording pins only the game's readings.
+  std::optional<double> start_time_of_day;
 };
 
 // What a command line asks for: sides 1 (left), 2 (right) or 3 (both), at one level. With a

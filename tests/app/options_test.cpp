@@ -20,6 +20,8 @@ TEST(Options, AcceptsEachSpellingAndValueForm) {
   EXPECT_TRUE(parse({"--no-sound"}).options.no_sound);
   EXPECT_EQ(parse({"--scale", "3"}).options.scale, 3);
   EXPECT_EQ(parse({"--scale=8"}).options.scale, 8);
+  EXPECT_EQ(parse({"--record", "a.keys"}).options.record, "a.keys");
+  EXPECT_EQ(parse({"--play=b.keys"}).options.play, "b.keys");
   ParsedOptions none = parse({});
   EXPECT_TRUE(none.error.empty());
   EXPECT_EQ(none.options.scale, 0);
@@ -31,11 +33,18 @@ TEST(Options, NamesWhatIsWrong) {
     std::string_view error_part;
   };
   const Case cases[] = {
-      {{"--bogus"}, "'--bogus'"},     {{"-x"}, "'-x'"},
-      {{"--scale"}, "--scale needs"}, {{"--scale", "0"}, "'0'"},
-      {{"--scale", "9"}, "'9'"},      {{"--scale", "2x"}, "'2x'"},
-      {{"--scale="}, "''"},           {{"--window=yes"}, "--window takes no value"},
-      {{"--scale", "-1"}, "'-1'"},    {{"--scale", "99999999999"}, "'99999999999'"},
+      {{"--bogus"}, "'--bogus'"},
+      {{"-x"}, "'-x'"},
+      {{"--scale"}, "--scale needs"},
+      {{"--scale", "0"}, "'0'"},
+      {{"--scale", "9"}, "'9'"},
+      {{"--scale", "2x"}, "'2x'"},
+      {{"--scale="}, "''"},
+      {{"--window=yes"}, "--window takes no value"},
+      {{"--scale", "-1"}, "'-1'"},
+      {{"--scale", "99999999999"}, "'99999999999'"},
+      {{"--record"}, "--record needs"},
+      {{"--play="}, "--play needs a file name"},
   };
   for (const Case& c : cases) {
     ParsedOptions parsed = parse(c.args);
@@ -46,8 +55,8 @@ TEST(Options, NamesWhatIsWrong) {
 
 TEST(Options, UsageNamesEveryOption) {
   const std::string usage = usage_text();
-  for (std::string_view name :
-       {"--help", "-h", "--version", "--window", "--fullscreen", "--scale N", "--no-sound"})
+  for (std::string_view name : {"--help", "-h", "--version", "--window", "--fullscreen",
+                                "--scale N", "--no-sound", "--record FILE", "--play FILE"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   // A terminal of 80 columns shows it without wrapping.
   std::size_t line_start = 0;

@@ -1,6 +1,11 @@
 #include "key_script.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "host/cp437.h"
 
@@ -70,6 +75,58 @@ ScriptStep parse_text(std::string_view token) {
   return {ScriptStep::Kind::text, utf8_to_cp437(text), times};
 }
 
+// A time of day after a recording's start: or time: token.
+double parse_time_token(std::string_view token, std::string_view text) {
+  const std::optional<double> seconds = parse_time_of_day(text);
+  if (!seconds) throw BadToken(token, "a time of day is HH:MM:SS with an optional fraction");
+  return *seconds;
+}
+
+// Seconds with an optional fraction of up to 9 digits, after an at: stamp.
+double parse_stamp(std::string_view token, std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const bool fraction_ok = point == std::string_view::npos ||
+                           (all_digits(text.substr(point + 1)) && text.size() - point - 1 <= 9);
+  double seconds = 0;
+  if (all_digits(whole) && whole.size() <= 9 && fraction_ok)
+    std::from_chars(text.data(), text.data() + text.size(), seconds);
+  else
+    throw BadToken(token, "a stamp is seconds, at most 9 digits and a fraction: at:12.345");
+  return seconds;
+}
+
+struct RecordingToken {
+  std::string_view prefix;
+  ScriptStep::Kind kind;
+};
+
+constexpr std::array kRecordingTokens = {
+    RecordingToken{"start:", ScriptStep::Kind::start},
+    RecordingToken{"time:", ScriptStep::Kind::pin},
+    RecordingToken{"at:", ScriptStep::Kind::stamp},
+};
+
+// The tokens a recording adds; nullopt for any other token.
+std::optional<ScriptStep> parse_recording_token(std::string_view token) {
+  if (token.starts_with("recording:")) {
+    if (token != kRecordingHeader)
+      throw BadToken(
+          token, "a recording of another format; this one reads " + std::string(kRecordingHeader));
+    return ScriptStep{ScriptStep::Kind::header, {}, 1, 0};
+  }
+  for (const RecordingToken& r : kRecordingTokens) {
+    if (!token.starts_with(r.prefix)) continue;
+    const std::string_view value = token.substr(r.prefix.size());
+    if (value.find('*') != std::string_view::npos)
+      throw BadToken(token, "a clock or stamp token takes no *N");
+    const double seconds = r.kind == ScriptStep::Kind::stamp ? parse_stamp(token, value)
+                                                             : parse_time_token(token, value);
+    return ScriptStep{r.kind, {}, 1, seconds};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string shown_token(std::string_view token) {
@@ -131,6 +188,7 @@ std::vector<std::string_view> split_tokens(std::string_view script) {
 ScriptStep parse_token(std::string_view token) {
   if (token.empty()) throw BadToken(token, "empty");
   if (token.front() == '"') return parse_text(token);
+  if (std::optional<ScriptStep> step = parse_recording_token(token)) return *step;
 
   std::size_t star = token.find('*');
   std::string_view base = token.substr(0, star);
@@ -150,8 +208,89 @@ ScriptStep parse_token(std::string_view token) {
 
 std::vector<ScriptStep> parse_script(std::string_view script) {
   std::vector<ScriptStep> steps;
-  for (std::string_view token : split_tokens(script)) steps.push_back(parse_token(token));
+  for (std::string_view token : split_tokens(script)) {
+    try {
+      steps.push_back(parse_token(token));
+      if (steps.back().kind == ScriptStep::Kind::header && steps.size() > 1)
+        throw BadToken(token, "the recording header must be the first token of its file");
+    } catch (BadToken& e) {
+      const auto before = script.substr(0, static_cast<std::size_t>(token.data() - script.data()));
+      e.set_line(1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')));
+      throw;
+    }
+  }
   return steps;
+}
+
+bool is_recording(std::string_view script) {
+  std::size_t i = 0;
+  while (i < script.size()) {
+    if (is_space(script[i])) {
+      ++i;
+    } else if (script[i] == '#') {
+      while (i < script.size() && script[i] != '\n') ++i;
+    } else {
+      std::string_view rest = script.substr(i, kRecordingHeader.size() + 1);
+      return rest.starts_with(kRecordingHeader) && (rest.size() == kRecordingHeader.size() ||
+                                                    is_space(rest.back()) || rest.back() == '#');
+    }
+  }
+  return false;
+}
+
+std::size_t complete_length(std::string_view script) {
+  if (script.empty() || script.back() == '\n' || !is_recording(script)) return script.size();
+  const std::size_t last_end = script.rfind('\n');
+  return last_end == std::string_view::npos ? 0 : last_end + 1;
+}
+
+std::string key_token(const Key& key) {
+  for (const NamedKey& k : kNamedKeys)
+    if (k.key == key) return std::string(k.name);
+  if (key.size() != 1 || key[0] == '\0') return {};
+  std::string text = cp437_to_utf8(key);
+  if (text == "\"" || text == "\\") text.insert(0, 1, '\\');
+  return '"' + text + '"';
+}
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::uint64_t digits_value(std::string_view s) {
+  std::uint64_t n = 0;
+  for (char c : s) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  return n;
+}
+
+std::optional<double> parse_time_of_day(std::string_view text) {
+  if (text.size() < 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  std::string_view hh = text.substr(0, 2), mm = text.substr(3, 2), ss = text.substr(6, 2);
+  if (!all_digits(hh) || !all_digits(mm) || !all_digits(ss)) return std::nullopt;
+  std::uint64_t h = digits_value(hh), m = digits_value(mm), s = digits_value(ss);
+  if (h > 23 || m > 59 || s > 59) return std::nullopt;
+  double fraction = 0;
+  if (text.size() > 8) {
+    std::string_view digits = text.substr(9);
+    if (text[8] != '.' || !all_digits(digits) || digits.size() > 9) return std::nullopt;
+    fraction = static_cast<double>(digits_value(digits));
+    for (std::size_t i = 0; i < digits.size(); ++i) fraction /= 10;
+  }
+  return static_cast<double>(h * 3600 + m * 60 + s) + fraction;
+}
+
+std::string time_of_day_text(double seconds) {
+  constexpr long long kMicrosPerDay = 86'400'000'000;
+  long long micros = std::isfinite(seconds) ? std::llround(seconds * 1e6) : 0;
+  micros = std::clamp(micros, 0LL, kMicrosPerDay - 1);
+  const long long whole = micros / 1'000'000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%06lld", whole / 3600, whole / 60 % 60,
+                whole % 60, micros % 1'000'000);
+  return text;
 }
 
 void add_to_script(HeadlessHost& host, const ScriptStep& step) {
@@ -164,6 +303,15 @@ void add_to_script(HeadlessHost& host, const ScriptStep& step) {
       break;
     case ScriptStep::Kind::idle:
       host.idle_reads(step.times);
+      break;
+    case ScriptStep::Kind::start:
+      host.set_start_of_day(step.seconds);
+      break;
+    case ScriptStep::Kind::pin:
+      host.pin_time_of_day(step.seconds);
+      break;
+    case ScriptStep::Kind::header:
+    case ScriptStep::Kind::stamp:  // the pace of the window; a virtual clock needs none
       break;
   }
 }

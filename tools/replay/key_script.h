@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,12 +16,15 @@ namespace vx {
 // The largest repeat count and idle count a token may ask for.
 inline constexpr std::uint64_t kMaxScriptCount = 10'000'000;
 
-// One token, ready for the headless host: a key or a text repeated, or a number of empty reads.
+// One token, ready for the headless host: a key or a text repeated, or a number of empty reads;
+// in a recording also the header, the clock at the start, a pinned reading of the time of day
+// and a wall-clock stamp.
 struct ScriptStep {
-  enum class Kind { key, text, idle };
+  enum class Kind { key, text, idle, header, start, pin, stamp };
   Kind kind = Kind::idle;
   std::string keys;         // the key, or the text in code page 437
   std::uint64_t times = 0;  // repeats; for idle, the number of empty reads
+  double seconds = 0;       // start, pin: a time of day; stamp: seconds into the recording
 
   bool operator==(const ScriptStep&) const = default;
 };
@@ -29,9 +33,13 @@ class BadToken : public std::runtime_error {
  public:
   BadToken(std::string_view token, const std::string& why);
   const std::string& token() const { return token_; }
+  // The token's line in its script, counted from 1; 0 when it was parsed on its own.
+  std::size_t line() const { return line_; }
+  void set_line(std::size_t line) { line_ = line; }
 
  private:
   std::string token_;
+  std::size_t line_ = 0;
 };
 
 // Splits a script into tokens at whitespace; a quoted text may hold whitespace, and "#" outside
@@ -46,9 +54,35 @@ std::string shown_token(std::string_view token);
 // Throws BadToken.
 ScriptStep parse_token(std::string_view token);
 
-// Every token of a script, in order. Throws BadToken at the first bad one.
+// Every token of a script, in order. Throws BadToken, with its line, at the first bad one and at
+// a recording's header anywhere but first.
 std::vector<ScriptStep> parse_script(std::string_view script);
 
+// The header token that marks a file as a recording, its first token.
+inline constexpr std::string_view kRecordingHeader = "recording:1";
+
+// Whether the script's first token is the recording header.
+bool is_recording(std::string_view script);
+
+// A recording cut short (a full disk) ends inside a line: the length of its complete lines,
+// where every other script is taken whole.
+std::size_t complete_length(std::string_view script);
+
+// The token that types the key, as a recording writes it; empty for a key no token can type.
+std::string key_token(const Key& key);
+
+// Whether s is one or more decimal digits; and their value, for at most 19 of them.
+bool all_digits(std::string_view s);
+std::uint64_t digits_value(std::string_view s);
+
+// "HH:MM:SS" with an optional fraction of up to 9 digits, as seconds since midnight; nullopt for
+// anything else.
+std::optional<double> parse_time_of_day(std::string_view text);
+
+// "HH:MM:SS.ffffff", to the nearest microsecond before midnight: what start: and time: hold.
+std::string time_of_day_text(double seconds);
+
+// A start, pin or stamp goes to the host; a header does nothing.
 void add_to_script(HeadlessHost& host, const ScriptStep& step);
 
 }  // namespace vx

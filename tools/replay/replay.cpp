@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "computer/officer.h"
 #include "core/game.h"
@@ -28,6 +29,8 @@ constexpr std::string_view kUsage =
     "  idle:N        the next N key reads find nothing\n"
     "  TOKEN*N       repeats a token N times (Right*20, '\".\"*30)\n"
     "  # ...         a comment to the end of the line\n"
+    "  recording:1 start:T time:T at:S   a recording's header, its clock at the start, a\n"
+    "                pinned reading of the time of day, a wall-clock stamp (ignored here)\n"
     "\n"
     "Options:\n"
     "  --clock HH:MM:SS[.frac]  time of day at the start (12:00:00)\n"
@@ -44,19 +47,6 @@ constexpr std::string_view kUsage =
     "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n";
 
 constexpr std::uint64_t kMaxPollsLimit = 1'000'000'000'000;
-
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-std::uint64_t digits_value(std::string_view s) {
-  std::uint64_t n = 0;
-  for (char c : s) n = n * 10 + static_cast<std::uint64_t>(c - '0');
-  return n;
-}
 
 std::uint64_t parse_max_polls(std::string_view text) {
   if (!all_digits(text) || text.size() > 13 || digits_value(text) > kMaxPollsLimit)
@@ -135,20 +125,9 @@ RunResult play(const ReplayOptions& options, const std::vector<ScriptStep>& scri
 }  // namespace
 
 double parse_clock(std::string_view text) {
-  auto bad = [&] { return BadOption("bad value for --clock '" + std::string(text) + "'"); };
-  if (text.size() < 8 || text[2] != ':' || text[5] != ':') throw bad();
-  std::string_view hh = text.substr(0, 2), mm = text.substr(3, 2), ss = text.substr(6, 2);
-  if (!all_digits(hh) || !all_digits(mm) || !all_digits(ss)) throw bad();
-  std::uint64_t h = digits_value(hh), m = digits_value(mm), s = digits_value(ss);
-  if (h > 23 || m > 59 || s > 59) throw bad();
-  double fraction = 0;
-  if (text.size() > 8) {
-    std::string_view digits = text.substr(9);
-    if (text[8] != '.' || !all_digits(digits) || digits.size() > 9) throw bad();
-    fraction = static_cast<double>(digits_value(digits));
-    for (std::size_t i = 0; i < digits.size(); ++i) fraction /= 10;
-  }
-  return static_cast<double>(h * 3600 + m * 60 + s) + fraction;
+  const std::optional<double> seconds = parse_time_of_day(text);
+  if (!seconds) throw BadOption("bad value for --clock '" + std::string(text) + "'");
+  return *seconds;
 }
 
 ReplayOptions parse_options(std::span<const std::string_view> args) {
@@ -201,7 +180,13 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
       return 0;
     }
     for (const std::string& path : options.key_files) {
-      std::vector<ScriptStep> steps = parse_script(read_file(path));
+      std::string text = read_file(path);
+      if (const std::size_t complete = complete_length(text); complete < text.size()) {
+        err << "velixor-replay: warning: the last line of recording '" << path
+            << "' is unfinished (cut short while it was written); it is left out\n";
+        text.resize(complete);
+      }
+      std::vector<ScriptStep> steps = parse_script(text);
       script.insert(script.end(), steps.begin(), steps.end());
     }
     for (std::string_view arg : options.tokens) {

@@ -37,7 +37,28 @@ void HeadlessHost::idle_reads(std::uint64_t n) {
   script_.push_back({ScriptItem::Kind::idle, {}, n, 0});
 }
 
+void HeadlessHost::pin_time_of_day(double seconds) {
+  script_.push_back({ScriptItem::Kind::pin, {}, 1, 0, within_day(seconds)});
+}
+
+void HeadlessHost::set_start_of_day(double seconds) {
+  start_of_day_ = within_day(seconds);
+}
+
+void HeadlessHost::take_reached_pins() {
+  while (!script_.empty() && script_.front().kind == ScriptItem::Kind::pin) {
+    pinned_.push_back(script_.front().pinned);
+    script_.pop_front();
+  }
+}
+
 double HeadlessHost::time_of_day() {
+  take_reached_pins();
+  if (!pinned_.empty()) {
+    const double t = pinned_.front();
+    pinned_.pop_front();
+    return t;
+  }
   return within_day(start_of_day_ + now_);
 }
 
@@ -57,6 +78,7 @@ void HeadlessHost::idle() {
 
 void HeadlessHost::poll_keys(KeyQueue& keys) {
   if (++polls_ > max_polls_) throw PollLimitReached{};
+  take_reached_pins();
   if (script_.empty()) {
     // Keys still waiting in the queue are read before the run ends.
     if (keys.empty()) throw ScriptEnded{};
@@ -77,6 +99,7 @@ void HeadlessHost::poll_keys(KeyQueue& keys) {
       }
       break;
     case ScriptItem::Kind::idle:
+    case ScriptItem::Kind::pin:  // taken above; never at the front here
       item_done = --item.repeats_left == 0;
       break;
   }

@@ -37,6 +37,11 @@ class HeadlessHost : public Host {
   void type_key(Key key, std::uint64_t times = 1);
   void type_text(std::string_view cp437, std::uint64_t times = 1);  // one key per character
   void idle_reads(std::uint64_t n);                                 // the next n reads find nothing
+  // The next reading of the time of day, once the script has come this far, gives this value
+  // instead of the virtual clock's: how a recording brings back the clock of the run it noted.
+  void pin_time_of_day(double seconds);
+  // Moves the start of the virtual clock: the time of day at the start of the run.
+  void set_start_of_day(double seconds);
   bool script_used_up() const { return script_.empty(); }
   void set_max_polls(std::uint64_t n) { max_polls_ = n; }
   std::uint64_t polls() const { return polls_; }
@@ -60,14 +65,18 @@ class HeadlessHost : public Host {
   // One step of the script, repeated: a whole key, the characters of a text one by one, or
   // empty reads.
   struct ScriptItem {
-    enum class Kind { key, text, idle } kind = Kind::idle;
+    enum class Kind { key, text, idle, pin } kind = Kind::idle;
     std::string keys;  // the key, or the text
     std::uint64_t repeats_left = 0;
     std::size_t next_char = 0;  // in a text
+    double pinned = 0;          // for a pin, the time of day
   };
+  // Pins the script has reached wait for the clock's next readings.
+  void take_reached_pins();
   double start_of_day_;
   double now_ = 0;
   std::deque<ScriptItem> script_;
+  std::deque<double> pinned_;
   std::uint64_t polls_ = 0;
   std::uint64_t max_polls_ = 10'000'000;
   std::uint64_t frames_ = 0;

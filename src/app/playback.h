@@ -1,0 +1,58 @@
+// A key script played into the game in the window: its keys at their recorded moments, its
+// pinned clock readings; then the player's keyboard again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "replay/key_script.h"
+
+namespace vx {
+
+// A script read for --play, or the one line that says what is wrong with the file.
+struct PlayFile {
+  std::string path;
+  std::vector<ScriptStep> steps;
+  std::string error;  // "FILE:LINE: ..." naming the token
+};
+
+// Reads and checks the whole file, so a bad one is told before any window opens. A recording
+// whose last line is unfinished is refused here: played, it would stop short of what it shows.
+PlayFile read_play_file(const std::string& path);
+
+class Playback : public KeySource {
+ public:
+  // Keys are given no earlier than their stamps on the host's clock. The hand-over to the
+  // player is told on err.
+  Playback(PlayFile file, Host& host, std::ostream& err);
+
+  // The script's next read; the player's keys meanwhile are dropped (the host still acts on
+  // the window's close and Alt+Enter). Once the script is used up, the player's keyboard.
+  Key read(Keyboard& keyboard) override;
+  // The value the script pins for this reading of the time of day, if it does.
+  std::optional<double> pinned_time();
+  bool ended() const { return next_ == steps_.size(); }
+
+ private:
+  // Moves past the steps that are not reads, taking in their pins and stamps.
+  void take_reached();
+  void step_done();
+
+  std::string path_;
+  std::vector<ScriptStep> steps_;
+  Host& host_;
+  std::ostream& err_;
+  std::size_t next_ = 0;       // the step being read
+  std::uint64_t used_ = 0;     // reads already taken from it
+  std::deque<double> pinned_;  // pins reached and not yet read
+  std::optional<double> due_;  // the stamp of the next key
+  bool told_end_ = false;
+};
+
+}  // namespace vx

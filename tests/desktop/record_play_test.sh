@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# A game typed into the window and recorded, then brought back twice: by velixor-replay on the
+# virtual clock, and by the game itself with --play. Each time the picture at the end must be
+# the window's last picture, pixel for pixel.
+#
+#   record_play_test.sh GAME REPLAY
+#
+# Exits 77 (skipped) when the desktop tools are not installed: scripts/install-deps desktop.
+# The recording, the pictures and the logs stay in ./desktop-record_play for a look after a
+# failure.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+game=$1
+replay=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/lib/xvfb.sh
+source "$here/../../scripts/lib/xvfb.sh"
+
+missing=$(desktop_tool_missing)
+if [ -n "$missing" ]; then
+  echo "skipped: $missing is not installed (scripts/install-deps desktop)"
+  exit 77
+fi
+
+work="$PWD/desktop-record_play"
+rm -rf "$work"
+mkdir -p "$work"
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
+  xvfb_stop
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL record_play: $*" >&2
+  for log in "$work"/*.err; do
+    if [ -s "$log" ]; then
+      echo "--- $(basename "$log")" >&2
+      tail -n 20 "$log" >&2
+    fi
+  done
+  exit 1
+}
+
+xvfb_start "$work" || fail "no virtual display"
+export SDL_VIDEODRIVER=x11
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# run NAME ARGS...: the game in the background, logs as NAME.out and NAME.err; $window once
+# its window shows.
+window=""
+run() {
+  local name=$1
+  shift
+  "$game" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  app_pid=$!
+  window=$(game_window 60) || true
+  [ -n "$window" ] || fail "no window appeared for $name"
+}
+
+# still NAME: waits until the game has stood still for a while, so it is reading the keyboard
+# and finding nothing; the picture is NAME.png.
+still() {
+  wait_for_still_screen "$work" "$1" 60 || fail "the screen never stood still ($1)"
+  sleep 0.7
+  screenshot "$work/$1.again.png"
+  [ "$(pixels_differing "$work/$1.png" "$work/$1.again.png")" = 0 ] || still "$1"
+}
+
+# keys KEY...: typed one by one, as a player would.
+keys() {
+  xdotool key --window "$window" --delay 120 "$@"
+}
+
+# game_picture SHOT OUT: the game's 640 x 480 picture cut out of a screenshot of its window and
+# scaled back down by its whole scale, as the window shows it letterboxed.
+game_picture() {
+  local shot=$1 out=$2 width height scale
+  read -r width height < <(identify -format '%w %h\n' "$shot")
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  [ "$scale" -ge 1 ] || fail "a window of $width x $height is smaller than the game"
+  convert "$shot" -crop "$((640 * scale))x$((480 * scale))+$(((width - 640 * scale) / 2))+$(((height - 480 * scale) / 2))" \
+    +repage -sample 640x480 "$out"
+}
+
+# last_picture NAME: the window's picture now, as NAME.png (whole window) and NAME.game.png.
+last_picture() {
+  still "$1"
+  import -window "$window" "$work/$1.window.png"
+  game_picture "$work/$1.window.png" "$work/$1.game.png"
+}
+
+# same_as_replay NAME: the game's picture NAME.game.png is the replay's, pixel for pixel.
+same_as_replay() {
+  local differing
+  differing=$(pixels_differing "$work/$1.game.png" "$work/replay.png")
+  echo "record_play: $1 differs from the replay by $differing pixels"
+  [ "$differing" = 0 ] || fail "$1: $differing pixels differ from the replay"
+}
+
+close_game() {
+  close_window "$window" "$app_pid" 10 >/dev/null || fail "the game did not end after the close"
+  wait "$app_pid" || fail "the game did not end cleanly after the close"
+  app_pid=""
+}
+
+# 1. A game typed as two players would: names, moves, turns, a shield, the restart question
+#    answered N, shots, the space bar (for a space attack or a hit, when one comes).
+run record --window --record "$work/game.keys"
+sleep 1 # the title's star field moves until a key
+keys space
+still names
+xdotool type --window "$window" --delay 120 "ANA"
+keys Return
+xdotool type --window "$window" --delay 120 "BETO"
+keys Return
+still battle
+keys period period Up Up Left Left Left e r
+still question
+keys n Return
+still after_shot1
+keys space comma Down Right Right Return
+still after_shot2
+keys space period Down Down Left Return
+still after_shot3
+keys space Up Right e
+last_picture recorded
+close_game
+grep -q '^recording:1 ' "$work/game.keys" || fail "the file does not start as a recording"
+echo "record_play: $(grep -c '^at:' "$work/game.keys") lines recorded"
+
+# 2. The recording on the virtual clock.
+"$replay" --keys "$work/game.keys" --png "$work/replay.png" --state "$work/replay.json" \
+  >"$work/replay.out" 2>"$work/replay.err" || fail "velixor-replay failed"
+same_as_replay recorded
+
+# 3. The recording played back in the window, to its end; the keyboard is the player's again.
+run play --window --play "$work/game.keys"
+limit=$(awk -F'[: ]' '/^at:/ { t = $2 } END { printf "%d", t + 120 }' "$work/game.keys")
+wait_for_line "$work/play.err" 'played to its end' "$limit" "$app_pid" ||
+  fail "the playback never reached its end"
+last_picture played
+close_game
+same_as_replay played
+echo "record_play: passed"

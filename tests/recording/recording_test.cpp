@@ -1,0 +1,255 @@
+// A game recorded on a host whose clock runs its own way, as the window's does, and brought back:
+// on the virtual clock of the replay, and played into another "window" with --play. Both must
+// give the very game that was recorded: the same picture, state and tones.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/session.h"
+#include "core/game.h"
+#include "host/headless/headless_host.h"
+#include "platform/platform.h"
+#include "replay/key_script.h"
+#include "replay/outputs.h"
+#include "replay/replay.h"
+#include "replay/run.h"
+
+namespace vx {
+namespace {
+
+// The window as far as a recording can tell: keys from a script, and a time of day hours away
+// from any replay's virtual clock and running at another pace.
+class WindowLikeHost : public HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  double time_of_day() override {
+    ++readings;
+    return std::fmod(HeadlessHost::time_of_day() + 5 * 3600 + 1.7 * now(), 86400.0);
+  }
+  int readings = 0;
+};
+
+// What a game left behind: its picture, its state, its tones without their start times.
+struct Outcome {
+  RunEnd end = RunEnd::program;
+  Framebuffer screen{};
+  std::string state;
+  std::string tones;
+  std::string waiting_in;
+};
+
+Outcome outcome_of(RunEnd end, const HeadlessHost& host, const Game& g) {
+  Outcome o{end, host.framebuffer(), {}, {}, g.waiting_in};
+  std::ostringstream state;
+  write_state_json(state, g);
+  o.state = state.str();
+  for (const LoggedSound& s : host.sound_log())
+    o.tones += s.cut ? "cut\n"
+                     : std::to_string(s.sound.hz) + " " + std::to_string(s.sound.units) +
+                           (s.sound.background ? " bg\n" : " fg\n");
+  return o;
+}
+
+// A game on the host under a session: the platform and game on the heap, as the program has them.
+Outcome play_session(HeadlessHost& host, SessionFiles files, std::ostream& err) {
+  Session session(host, std::move(files), err);
+  auto platform = std::make_unique<Platform>(session.host());
+  session.attach(platform->keyboard);
+  auto game = std::make_unique<Game>(*platform);
+  const RunEnd end = run_to_end(*game);
+  return outcome_of(end, host, *game);
+}
+
+Outcome replay_steps(const std::vector<ScriptStep>& steps, double clock) {
+  auto host = std::make_unique<HeadlessHost>(clock);
+  for (const ScriptStep& step : steps) add_to_script(*host, step);
+  auto platform = std::make_unique<Platform>(*host);
+  auto game = std::make_unique<Game>(*platform);
+  const RunEnd end = run_to_end(*game);
+  return outcome_of(end, *host, *game);
+}
+
+void expect_same_game(const Outcome& got, const Outcome& recorded) {
+  EXPECT_EQ(got.end, RunEnd::script);
+  EXPECT_TRUE(got.screen == recorded.screen) << "the last pictures differ";
+  EXPECT_EQ(got.state, recorded.state);
+  EXPECT_EQ(got.tones, recorded.tones);
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch file of this test process: ctest runs each test in a process of its own, side by side.
+std::string scratch(const std::string& name) {
+  return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
+}
+
+void keys(HeadlessHost& host, std::string_view script) {
+  for (const ScriptStep& step : parse_script(script)) add_to_script(host, step);
+}
+
+// Names, moves and turns, a shield, the restart question answered N, shots, the space bar for
+// whatever a hit or an attack asks.
+constexpr std::string_view kPlayed =
+    "idle:30 Space \"ANA\" Enter \"BETO\" Enter idle:3 \".\" \".\" Up Left*3 \"e\" \"r\" idle:2 "
+    "\"n\" Enter idle:5 Space idle:3 \",\" Down Right*2 Enter idle:5 Space idle:2 Up Right "
+    "\"e\" Enter idle:4 Space idle:40";
+
+class RecordedGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    path_ = new std::string(scratch("recorded_game.keys"));
+    auto host = std::make_unique<WindowLikeHost>(15 * 3600.0);
+    keys(*host, kPlayed);
+    SessionFiles files;
+    files.record.emplace(*path_);
+    std::ostringstream err;
+    recorded_ = new Outcome(play_session(*host, std::move(files), err));
+    reads_ = host->polls() - 1;  // the last poll found the script used up
+    readings_ = host->readings;
+    errors_ = new std::string(err.str());
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove(*path_);
+    delete path_;
+    delete recorded_;
+    delete errors_;
+  }
+
+  static std::string* path_;
+  static Outcome* recorded_;
+  static std::string* errors_;
+  static std::uint64_t reads_;
+  static int readings_;
+};
+
+std::string* RecordedGame::path_ = nullptr;
+Outcome* RecordedGame::recorded_ = nullptr;
+std::string* RecordedGame::errors_ = nullptr;
+std::uint64_t RecordedGame::reads_ = 0;
+int RecordedGame::readings_ = 0;
+
+TEST_F(RecordedGame, ReplaysExactlyOnTheVirtualClock) {
+  EXPECT_EQ(*errors_, "");
+  ASSERT_GE(readings_, 5) << "the game read its clock while it was recorded";
+  const std::vector<ScriptStep> steps = parse_script(slurp(*path_));
+  ASSERT_FALSE(steps.empty());
+  ASSERT_EQ(steps.front().kind, ScriptStep::Kind::header);
+  expect_same_game(replay_steps(steps, 3 * 3600.0), *recorded_);
+
+  // The pinned readings are what carries the game: without them it is another one.
+  std::vector<ScriptStep> unpinned;
+  for (const ScriptStep& step : steps)
+    if (step.kind != ScriptStep::Kind::pin) unpinned.push_back(step);
+  const Outcome other = replay_steps(unpinned, 3 * 3600.0);
+  EXPECT_NE(other.state, recorded_->state);
+}
+
+TEST_F(RecordedGame, TheReplayToolReadsItAsItIs) {
+  const std::string state = scratch("recorded_game_state.json");
+  std::vector<std::string_view> args = {"--clock", "01:02:03", "--keys", *path_, "--state", state};
+  std::ostringstream out, err;
+  ASSERT_EQ(run_replay(args, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(slurp(state), recorded_->state);
+  std::filesystem::remove(state);
+}
+
+TEST_F(RecordedGame, PlaysBackThenHandsTheKeyboardToThePlayer) {
+  struct Case {
+    std::string player;  // what the player types meanwhile and after
+    std::string waiting_in;
+  } cases[] = {
+      // Escape during the playback would start the quit sequence: it is dropped.
+      {"Esc idle:" + std::to_string(reads_ - 1) + " idle:5", recorded_->waiting_in},
+      // The first key after the end is the player's: R asks the restart question.
+      {"idle:" + std::to_string(reads_) + " \"r\"", "ask_restart"},
+  };
+  for (const Case& c : cases) {
+    auto host = std::make_unique<WindowLikeHost>(20 * 3600.0);
+    keys(*host, c.player);
+    SessionFiles files;
+    files.play = read_play_file(*path_);
+    ASSERT_EQ(files.play->error, "");
+    std::ostringstream err;
+    const Outcome played = play_session(*host, std::move(files), err);
+    EXPECT_EQ(played.waiting_in, c.waiting_in) << c.player;
+    if (c.waiting_in == recorded_->waiting_in) expect_same_game(played, *recorded_);
+    EXPECT_EQ(host->readings, 0) << "every reading of the clock came from the recording";
+    EXPECT_NE(err.str().find("has been played to its end; the keyboard takes over"),
+              std::string::npos)
+        << err.str();
+  }
+}
+
+TEST_F(RecordedGame, ACutRecordingPlaysUpToItsLastWholeLine) {
+  std::string text = slurp(*path_);
+  const std::size_t last_line = text.rfind('\n', text.size() - 2) + 1;
+  const std::string cut_path = scratch("cut_game.keys");
+  std::ofstream(cut_path, std::ios::binary) << text.substr(0, last_line + 4);
+
+  std::vector<std::string_view> args = {"--keys", cut_path};
+  std::ostringstream out, err;
+  EXPECT_EQ(run_replay(args, out, err), 0) << err.str();
+  EXPECT_NE(err.str().find("is unfinished"), std::string::npos) << err.str();
+
+  const PlayFile refused = read_play_file(cut_path);
+  const auto lines = std::count(text.begin(), text.begin() + last_line, '\n');
+  EXPECT_EQ(refused.error.find(cut_path + ":" + std::to_string(lines + 1) + ": "), 0u)
+      << refused.error;
+  std::filesystem::remove(cut_path);
+}
+
+TEST(Recording, AFailingDiskIsToldOnceAndTheGameGoesOn) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  auto plain = std::make_unique<WindowLikeHost>(15 * 3600.0);
+  keys(*plain, kPlayed);
+  const Outcome unrecorded = play_session(*plain, {}, std::cerr);
+
+  auto host = std::make_unique<WindowLikeHost>(15 * 3600.0);
+  keys(*host, kPlayed);
+  SessionFiles files;
+  files.record.emplace("/dev/full");
+  ASSERT_TRUE(files.record->open()) << files.record->error();
+  std::ostringstream err;
+  const Outcome recorded = play_session(*host, std::move(files), err);
+  expect_same_game(recorded, unrecorded);
+  const std::string told = err.str();
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  EXPECT_NE(told.find("the recording '/dev/full' stops here"), std::string::npos) << told;
+}
+
+TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
+  const std::string dir = scratch("");
+  std::ofstream(dir + "bad_token.keys") << "recording:1\nat:1 Space\n\nat:2 Entr\n";
+  struct Case {
+    std::string play, record, error;
+  } cases[] = {
+      {dir + "no_such.keys", "", "cannot read '" + dir + "no_such.keys'"},
+      {dir + "bad_token.keys", "", dir + "bad_token.keys:4: bad token 'Entr'"},
+      {"", dir + "no_such_dir/out.keys", "cannot create the recording '" + dir + "no_such_dir"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(open_session_files(c.play, c.record, error));
+    EXPECT_EQ(error.find(c.error), 0u) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(open_session_files("", "", error));
+  std::filesystem::remove(dir + "bad_token.keys");
+}
+
+}  // namespace
+}  // namespace vx
