@@ -235,9 +235,11 @@ try {
   await page.keyboard.press('Enter');
   const arena = await waitForReference(page, arenaRef);
   await checkScreenshot(page, arenaRef);
+  await page.waitForFunction(() => document.body.dataset.audio !== 'worklet-loading', null,
+                             { timeout: 5000 }).catch(() => {});
   const audio = await page.evaluate(() => document.body.dataset.audio);
-  if (audio !== 'started') throw new Error(`the sound did not start on the first key: ${audio}`);
-  console.log('ok: registration reaches the arena and its panel; the sound has started');
+  if (audio !== 'worklet') throw new Error(`the worklet did not start on the first key: ${audio}`);
+  console.log('ok: registration reaches the arena and its panel; the sound worklet has started');
 
   await page.keyboard.press('Period');
   const moved = await waitForChange(page, arena);

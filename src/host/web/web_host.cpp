@@ -49,6 +49,7 @@ void WebHost::close() {
   if (!listening_) return;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   vx_page_stop_audio();
+  sound_path_ = kVxPageSilent;
   listening_ = false;
 }
 
@@ -95,19 +96,24 @@ void WebHost::set_screen(ScreenSource source) {
 }
 
 void WebHost::schedule_sound(const ScheduledSound& sound) {
-  audio_.schedule(sound);
+  if (sound_path_ == kVxPageWorklet) {
+    vx_page_post_sound(sound.start, sound.end, sound.hz);
+  } else {
+    audio_.schedule(sound);
+  }
 }
 
 void WebHost::cut_sound(double) {
+  if (sound_path_ == kVxPageWorklet) vx_page_cut_sound();
   audio_.cut();
 }
 
 int WebHost::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
   auto* host = static_cast<WebHost*>(self);
-  // Browsers let a page sound only after a gesture; the first key is one.
-  if (!host->audio_.started()) {
-    const int rate = vx_page_start_audio(&host->audio_);
-    if (rate > 0) host->audio_.start(rate);
+  // Browsers let a page sound only after a gesture; the first key (or tap on the pad) is one.
+  if (host->sound_path_ == kVxPageSilent) {
+    host->sound_path_ = vx_page_start_audio(&host->audio_);
+    if (host->sound_path_ == kVxPageScript) host->audio_.start(vx_page_audio_sample_rate());
   }
   const KeyDownAction action = take_key_down(
       {event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0}, host->arrived_);

@@ -8,9 +8,20 @@ extern "C" {
 
 // Draws 640 x 480 RGBA pixels onto the game's canvas.
 void vx_page_present(const std::uint32_t* rgba);
-// Opens the sound output, which pulls its samples from vx_web_render_audio(audio, frames).
-// Returns the output's sample rate, or 0 when the browser gives no sound.
+// How the page sounds the game's schedule.
+enum VxPageSound : int {
+  kVxPageSilent = 0,   // the browser gives no sound
+  kVxPageWorklet = 1,  // the page's audio worklet renders what vx_page_post_sound sends it
+  kVxPageScript = 2,   // a script node pulls samples from vx_web_render_audio(audio, frames)
+};
+// Opens the sound output; called on a key or a tap, since browsers sound only after a gesture.
 int vx_page_start_audio(void* audio);
+// The script node's sample rate.
+int vx_page_audio_sample_rate();
+// One entry of the schedule for the worklet, on the host's clock.
+void vx_page_post_sound(double start, double end, int hz);
+// Silences the worklet at once and forgets what it was sent.
+void vx_page_cut_sound();
 void vx_page_stop_audio();
 void vx_page_toggle_fullscreen();
 // Tells the page that the game is over (it keeps the last picture).

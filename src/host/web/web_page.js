@@ -6,6 +6,7 @@ mergeInto(LibraryManager.library, {
     context2d: null,
     audioContext: null,
     audioNode: null,
+    pendingSound: null,  // what the game posted while the worklet was loading
     channel: null,
     wake: null,
   },
@@ -20,13 +21,77 @@ mergeInto(LibraryManager.library, {
     VelixorPage.context2d.putImageData(new ImageData(bytes, 640, 480), 0, 0);
   },
 
-  vx_page_start_audio__deps: ['$VelixorPage'],
+  // The worklet's source is in the page (see velixor.html); it is loaded from a Blob URL, or,
+  // where the browser refuses that (Chromium on file://), from a data URL.
+  $velixorLoadWorklet: function (context) {
+    const source = document.getElementById('velixor-tone-worklet').textContent;
+    const blob = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    return context.audioWorklet.addModule(blob).catch(function () {
+      const utf8 = unescape(encodeURIComponent(source));
+      return context.audioWorklet.addModule('data:text/javascript;base64,' + btoa(utf8));
+    });
+  },
+
+  // The figures the page shows of its sound, for the player's curiosity and for the tests.
+  $velixorSoundFacts: function (context, path) {
+    const facts = window.velixorSound = {
+      path: path,
+      sampleRate: context.sampleRate,
+      baseLatency: context.baseLatency,
+      outputLatency: context.outputLatency,
+      onsets: [],
+    };
+    document.body.dataset.audio = path;
+    return facts;
+  },
+
+  vx_page_start_audio__deps: ['$VelixorPage', '$velixorLoadWorklet', '$velixorSoundFacts'],
   vx_page_start_audio: function (audio) {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
+    let context;
     try {
-      const context = new AudioContextType();
-      // The game renders its own samples: a script node pulls them from the program.
+      context = new AudioContextType({ latencyHint: 'interactive' });
+    } catch (e) {
+      return 0;
+    }
+    VelixorPage.audioContext = context;
+    // A browser may keep the output closed until a gesture it counts (a tap counts when the
+    // finger lifts): every later one asks again until the output runs.
+    const resume = function () {
+      if (context.state === 'suspended') context.resume().catch(function () {});
+    };
+    ['pointerup', 'touchend', 'keydown', 'click'].forEach(function (type) {
+      window.addEventListener(type, resume, true);
+    });
+    resume();
+
+    if (context.audioWorklet && window.AudioWorkletNode) {
+      const facts = velixorSoundFacts(context, 'worklet-loading');
+      VelixorPage.pendingSound = [];
+      velixorLoadWorklet(context).then(function () {
+        if (VelixorPage.audioContext !== context) return;
+        const node = new AudioWorkletNode(context, 'velixor-tones',
+                                          { numberOfInputs: 0, outputChannelCount: [1] });
+        node.port.onmessage = function (event) {
+          if (facts.onsets.length === 512) facts.onsets.shift();
+          facts.onsets.push(event.data);
+        };
+        node.connect(context.destination);
+        VelixorPage.audioNode = node;
+        VelixorPage.pendingSound.forEach(function (m) { node.port.postMessage(m); });
+        VelixorPage.pendingSound = null;
+        facts.path = document.body.dataset.audio = 'worklet';
+      }).catch(function (e) {
+        facts.path = document.body.dataset.audio = 'none';
+        console.warn('velixor: the sound could not start: ' + e);
+      });
+      return 1;
+    }
+
+    try {
+      // Without a worklet the game renders its own samples: a script node pulls them from the
+      // program between the game's own work.
       const node = context.createScriptProcessor(2048, 0, 1);
       node.onaudioprocess = function (event) {
         const out = event.outputBuffer.getChannelData(0);
@@ -34,25 +99,50 @@ mergeInto(LibraryManager.library, {
         out.set(HEAPF32.subarray(samples, samples + out.length));
       };
       node.connect(context.destination);
-      context.resume();
-      VelixorPage.audioContext = context;
       VelixorPage.audioNode = node;
-      document.body.dataset.audio = 'started';
-      return context.sampleRate | 0;
+      velixorSoundFacts(context, 'script');
+      return 2;
     } catch (e) {
       return 0;
     }
   },
 
+  vx_page_audio_sample_rate__deps: ['$VelixorPage'],
+  vx_page_audio_sample_rate: function () {
+    return VelixorPage.audioContext ? VelixorPage.audioContext.sampleRate | 0 : 0;
+  },
+
+  vx_page_post_sound__deps: ['$VelixorPage'],
+  vx_page_post_sound: function (start, end, hz) {
+    const message = { start: start, end: end, hz: hz };
+    if (VelixorPage.audioNode) {
+      VelixorPage.audioNode.port.postMessage(message);
+    } else if (VelixorPage.pendingSound) {
+      VelixorPage.pendingSound.push(message);
+    }
+  },
+
+  vx_page_cut_sound__deps: ['$VelixorPage'],
+  vx_page_cut_sound: function () {
+    if (VelixorPage.audioNode && VelixorPage.audioNode.port) {
+      VelixorPage.audioNode.port.postMessage({ cut: true });
+    } else if (VelixorPage.pendingSound) {
+      VelixorPage.pendingSound.length = 0;
+    }
+  },
+
   vx_page_stop_audio__deps: ['$VelixorPage'],
   vx_page_stop_audio: function () {
-    if (VelixorPage.audioNode) {
-      VelixorPage.audioNode.onaudioprocess = null;
-      VelixorPage.audioNode.disconnect();
+    const node = VelixorPage.audioNode;
+    if (node) {
+      if (node.port) node.port.onmessage = null;
+      node.onaudioprocess = null;
+      node.disconnect();
     }
     if (VelixorPage.audioContext) VelixorPage.audioContext.close();
     VelixorPage.audioNode = null;
     VelixorPage.audioContext = null;
+    VelixorPage.pendingSound = null;
   },
 
   vx_page_toggle_fullscreen: function () {
