@@ -34,6 +34,7 @@ class VelixorTones extends AudioWorkletProcessor {
     this.needed = -Infinity;
     this.neededAt = 0;
     this.sounding = false;
+    this.received = 0;
     this.lateInside = 0;  // entries that came after their start while the sound went on
     this.phase = 0;
     this.hz = 0;
@@ -46,6 +47,11 @@ class VelixorTones extends AudioWorkletProcessor {
       this.entries.length = 0;
       return;
     }
+    if (message.report) {
+      this.port.postMessage({ received: this.received, lateInside: this.lateInside });
+      return;
+    }
+    ++this.received;
     const now = currentTime;
     const quantum = 128 / sampleRate;
     this.needed = Math.max(this.needed - RELAX_PER_SECOND * (now - this.neededAt),
@@ -95,10 +101,10 @@ class VelixorTones extends AudioWorkletProcessor {
       while (ended < entries.length && entries[ended].end <= t) ++ended;
       const active = ended < entries.length && entries[ended].start <= t;
       if (active && !this.sounding) {
-        // The first sample of a sound after silence: when the page heard of it is reported
-        // beside this moment, for the measure of how late a key's tone is.
+        // The first sample of a sound after silence, on the wall clock the page shares: how
+        // late a key's tone is rendered is measured against it.
         this.port.postMessage({ onset: Date.now(), start: entries[ended].start,
-                                lateInside: this.lateInside });
+                                received: this.received, lateInside: this.lateInside });
       }
       this.sounding = active;
       out[i] = this.nextSample(active ? entries[ended].hz : 0);

@@ -32,14 +32,18 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The figures the page shows of its sound, for the player's curiosity and for the tests.
+  // What the page knows of its sound, kept on the window for a look from the console and for
+  // the tests.
   $velixorSoundFacts: function (context, path) {
     const facts = window.velixorSound = {
       path: path,
       sampleRate: context.sampleRate,
-      baseLatency: context.baseLatency,
-      outputLatency: context.outputLatency,
-      onsets: [],
+      // The browser's own figures, read when asked: the output's may change once it runs.
+      get baseLatency() { return context.baseLatency; },
+      get outputLatency() { return context.outputLatency; },
+      onsets: [],  // the worklet's first samples after silence, on the wall clock
+      received: 0,  // entries of the schedule the worklet was sent
+      lateInside: 0,  // of them, those that came after their start while a sound went on
     };
     document.body.dataset.audio = path;
     return facts;
@@ -74,9 +78,14 @@ mergeInto(LibraryManager.library, {
         const node = new AudioWorkletNode(context, 'velixor-tones',
                                           { numberOfInputs: 0, outputChannelCount: [1] });
         node.port.onmessage = function (event) {
+          facts.received = event.data.received;
+          facts.lateInside = event.data.lateInside;
+          if (event.data.onset === undefined) return;
           if (facts.onsets.length === 512) facts.onsets.shift();
           facts.onsets.push(event.data);
         };
+        // Asks the worklet for its counts, which arrive in facts.received and facts.lateInside.
+        facts.ask = function () { node.port.postMessage({ report: true }); };
         node.connect(context.destination);
         VelixorPage.audioNode = node;
         VelixorPage.pendingSound.forEach(function (m) { node.port.postMessage(m); });
