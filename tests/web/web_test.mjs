@@ -378,8 +378,9 @@ async function playByTouch(browser) {
   await tap('Enter');
   await waitForReference(phone, heldShot);
   await phone.screenshot({ path: join(options.artifacts, 'phone.png') });
-  const audio = await phone.evaluate(() => document.body.dataset.audio);
-  if (audio !== 'worklet') throw new Error(`the sound did not start on a tap: ${audio}`);
+  const audio = await phone.evaluate(() => `${document.body.dataset.audio} ` +
+                                           `${window.velixorSound.state}`);
+  if (audio !== 'worklet running') throw new Error(`the sound did not start on a tap: ${audio}`);
   console.log("ok: on a phone, names typed in the entry and taps on the pad play the replay's " +
               'registration and shot; the picture fits portrait and landscape');
   await phone.context().close();
@@ -405,8 +406,10 @@ async function playSingleFile(browser) {
   await page.context().close();
 }
 
+// Sound only after a gesture, as a player's browser allows it.
 const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync'];
+              '--disable-component-update', '--disable-sync',
+              '--autoplay-policy=document-user-activation-required'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: options.browser, args });
 const errors = [];
@@ -428,8 +431,11 @@ try {
   await checkScreenshot(page, arenaRef);
   await page.waitForFunction(() => document.body.dataset.audio !== 'worklet-loading', null,
                              { timeout: 5000 }).catch(() => {});
-  const audio = await page.evaluate(() => document.body.dataset.audio);
-  if (audio !== 'worklet') throw new Error(`the worklet did not start on the first key: ${audio}`);
+  const audio = await page.evaluate(() => `${document.body.dataset.audio} ` +
+                                          `${window.velixorSound.state}`);
+  if (audio !== 'worklet running') {
+    throw new Error(`the worklet did not start on the first key: ${audio}`);
+  }
   console.log('ok: registration reaches the arena and its panel; the sound worklet has started');
 
   await page.keyboard.press('Period');

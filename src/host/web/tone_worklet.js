@@ -52,10 +52,10 @@ class VelixorTones extends AudioWorkletProcessor {
       return;
     }
     ++this.received;
+    // Messages come between blocks: the block at currentTime is still to be rendered.
     const now = currentTime;
-    const quantum = 128 / sampleRate;
     this.needed = Math.max(this.needed - RELAX_PER_SECOND * (now - this.neededAt),
-                           now + quantum - message.start);
+                           now - message.start);
     this.neededAt = now;
     if (!this.sounding) {
       this.offset = this.needed;

@@ -81,8 +81,8 @@ void WebHost::wait_frame() {
 
 void WebHost::idle() {
   give_way_when_due();
-  // Gives the processor away for a moment; a key that arrives meanwhile waits in arrived_.
-  emscripten_sleep(1);
+  // Gives the processor away for a moment; a key that arrives meanwhile ends the rest at once.
+  vx_page_rest();
 }
 
 void WebHost::poll_keys(KeyQueue& keys) {
@@ -118,6 +118,7 @@ int WebHost::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) 
   const KeyDownAction action = take_key_down(
       {event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0}, host->arrived_);
   if (action.toggle_fullscreen) vx_page_toggle_fullscreen();
+  vx_page_end_rest();
   return action.prevent_default ? 1 : 0;
 }
 

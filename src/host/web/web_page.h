@@ -31,4 +31,8 @@ double vx_page_time_of_day();
 // Lets the browser run its waiting tasks (input, painting, sound) and comes back at once: a
 // message to ourselves, which, unlike a timer, the browser does not hold back by 4 ms.
 void vx_page_yield();
+// Gives the processor to the browser for about a millisecond, or until vx_page_end_rest.
+void vx_page_rest();
+// Ends a rest early (a key has come); outside a rest it does nothing.
+void vx_page_end_rest();
 }

@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     pendingSound: null,  // what the game posted while the worklet was loading
     channel: null,
     wake: null,
+    endRest: null,  // ends the rest in progress
   },
 
   vx_page_present__deps: ['$VelixorPage'],
@@ -41,6 +42,7 @@ mergeInto(LibraryManager.library, {
       // The browser's own figures, read when asked: the output's may change once it runs.
       get baseLatency() { return context.baseLatency; },
       get outputLatency() { return context.outputLatency; },
+      get state() { return context.state; },
       onsets: [],  // the worklet's first samples after silence, on the wall clock
       received: 0,  // entries of the schedule the worklet was sent
       lateInside: 0,  // of them, those that came after their start while a sound went on
@@ -186,5 +188,26 @@ mergeInto(LibraryManager.library, {
       VelixorPage.wake = wakeUp;
       VelixorPage.channel.port2.postMessage(null);
     });
+  },
+
+  vx_page_rest__deps: ['$VelixorPage'],
+  vx_page_rest: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      const end = function () {
+        if (VelixorPage.endRest !== end) return;
+        VelixorPage.endRest = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      const timer = setTimeout(end, 1);
+      VelixorPage.endRest = end;
+    });
+  },
+
+  vx_page_end_rest__deps: ['$VelixorPage'],
+  vx_page_end_rest: function () {
+    // Called from the key's own handler: the game goes on once that handler has returned.
+    const end = VelixorPage.endRest;
+    if (end) Promise.resolve().then(end);
   },
 });
