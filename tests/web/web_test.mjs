@@ -497,16 +497,26 @@ try {
   await typeRegistration(held);
   await waitForReference(held, heldArena);
   await checkScreenshot(held, heldArena);
+  // The shot flies while every frame of the page also spends 8 ms on other work.
+  await held.evaluate(() => {
+    const busy = () => {
+      const until = performance.now() + 8;
+      while (performance.now() < until);
+      window.busyFrame = requestAnimationFrame(busy);
+    };
+    window.busyFrame = requestAnimationFrame(busy);
+  });
   await held.keyboard.press('Enter');
   await waitForReference(held, heldShot);
+  await held.evaluate(() => cancelAnimationFrame(window.busyFrame));
   const gaps = await held.evaluate(async () => {
     window.velixorSound.ask();
     await new Promise((resolve) => setTimeout(resolve, 200));
-    return { received: window.velixorSound.received, late: window.velixorSound.lateInside };
+    return { received: window.velixorSound.received, gaps: window.velixorSound.gaps };
   });
   console.log("ok: with the clock held, the battle screen is the replay's, before and after a shot");
-  console.log(`figure: entries that reached the worklet after their start inside a sound: ` +
-              `${gaps.late} of ${gaps.received}`);
+  console.log(`figure: gaps in the sound of a shot with 8 ms of other work in every frame: ` +
+              `${gaps.gaps} in ${gaps.received} entries`);
 
   // On a fine pointer the pad comes when asked for; a window too small for the picture at
   // one pixel each shows it smoothly smaller.

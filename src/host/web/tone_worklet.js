@@ -4,9 +4,10 @@
 const AMPLITUDE = 0.2;
 // Tones start and stop over this long instead of clicking.
 const RAMP_SECONDS = 0.0005;
-// The allowance for late arrivals shrinks this much per second of audio once they come early
-// again, so one busy moment does not delay every later tone for good.
-const RELAX_PER_SECOND = 0.005;
+// How far ahead of the page this thread runs is judged from the last one or two runs of this
+// many messages: recent enough to follow a drifting clock, many enough to have seen the
+// thread at both ends of its bursts.
+const MESSAGES_PER_JUDGEMENT = 64;
 const MOST_ENTRIES = 256;
 
 // The correction that turns a jump of the naive wave into a band-limited step (polynomial
@@ -24,18 +25,26 @@ function blep(t, dt) {
 }
 
 class VelixorTones extends AudioWorkletProcessor {
-  constructor() {
+  constructor(options) {
     super();
+    // The browser's own figure for how far its audio runs ahead in bursts.
+    this.burst = (options.processorOptions && options.processorOptions.burst) || 0.01;
     this.entries = [];  // in order of start, without overlaps, on the game's clock
     // Audio time minus game time: where on this thread's timeline the game's schedule lies.
     // It changes only while nothing sounds, so a tone is never stretched or cut by it.
     this.offset = null;
-    // The least offset that would have let every recent entry be heard whole.
-    this.needed = -Infinity;
-    this.neededAt = 0;
+    // How far this thread's clock was ahead of the game's as messages came (least and most),
+    // in the current run of messages and in the one before. At the start of a burst it is
+    // least ahead; a burst later it is most: an offset of the most, or of the least and a
+    // burst where too few messages have come to show the most, lets every entry posted no
+    // later than its start be heard whole.
+    this.runs = [{ least: Infinity, most: -Infinity, count: 0 }];
     this.sounding = false;
     this.received = 0;
-    this.lateInside = 0;  // entries that came after their start while the sound went on
+    this.lastEnd = null;  // where the last entry received ends, on the game's clock
+    // Entries that continue the one before them but came after it had been rendered to its
+    // end: a gap in what the game meant as one sound.
+    this.gaps = 0;
     this.phase = 0;
     this.hz = 0;
     this.gain = 0;
@@ -45,22 +54,33 @@ class VelixorTones extends AudioWorkletProcessor {
   take(message) {
     if (message.cut) {
       this.entries.length = 0;
+      this.lastEnd = null;
       return;
     }
     if (message.report) {
-      this.port.postMessage({ received: this.received, lateInside: this.lateInside });
+      this.port.postMessage({ received: this.received, gaps: this.gaps });
       return;
     }
     ++this.received;
+    const continues = this.lastEnd !== null && Math.abs(message.start - this.lastEnd) < 1e-9;
+    if (continues && this.lastEnd + this.offset < currentTime) ++this.gaps;
+    this.lastEnd = message.end;
     // Messages come between blocks: the block at currentTime is still to be rendered.
-    const now = currentTime;
-    this.needed = Math.max(this.needed - RELAX_PER_SECOND * (now - this.neededAt),
-                           now - message.start);
-    this.neededAt = now;
+    const ahead = currentTime - message.sent;
+    const run = this.runs[this.runs.length - 1];
+    run.least = Math.min(run.least, ahead);
+    run.most = Math.max(run.most, ahead);
+    if (++run.count === MESSAGES_PER_JUDGEMENT) {
+      this.runs = [run, { least: Infinity, most: -Infinity, count: 0 }];
+    }
     if (!this.sounding) {
-      this.offset = this.needed;
-    } else if (message.start + this.offset < now) {
-      ++this.lateInside;
+      let least = Infinity;
+      let most = -Infinity;
+      for (const r of this.runs) {
+        least = Math.min(least, r.least);
+        most = Math.max(most, r.most);
+      }
+      this.offset = Math.max(most, least + this.burst, currentTime - message.start);
     }
     if (this.entries.length === MOST_ENTRIES) this.entries.shift();
     this.entries.push(message);
@@ -104,7 +124,7 @@ class VelixorTones extends AudioWorkletProcessor {
         // The first sample of a sound after silence, on the wall clock the page shares: how
         // late a key's tone is rendered is measured against it.
         this.port.postMessage({ onset: Date.now(), start: entries[ended].start,
-                                received: this.received, lateInside: this.lateInside });
+                                received: this.received, gaps: this.gaps });
       }
       this.sounding = active;
       out[i] = this.nextSample(active ? entries[ended].hz : 0);

@@ -97,7 +97,7 @@ void WebHost::set_screen(ScreenSource source) {
 
 void WebHost::schedule_sound(const ScheduledSound& sound) {
   if (sound_path_ == kVxPageWorklet) {
-    vx_page_post_sound(sound.start, sound.end, sound.hz);
+    vx_page_post_sound(sound.start, sound.end, sound.hz, now());
   } else {
     audio_.schedule(sound);
   }

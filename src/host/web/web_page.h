@@ -18,8 +18,8 @@ enum VxPageSound : int {
 int vx_page_start_audio(void* audio);
 // The script node's sample rate.
 int vx_page_audio_sample_rate();
-// One entry of the schedule for the worklet, on the host's clock.
-void vx_page_post_sound(double start, double end, int hz);
+// One entry of the schedule for the worklet, on the host's clock, sent at host time `sent`.
+void vx_page_post_sound(double start, double end, int hz, double sent);
 // Silences the worklet at once and forgets what it was sent.
 void vx_page_cut_sound();
 void vx_page_stop_audio();

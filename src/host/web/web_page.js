@@ -45,7 +45,7 @@ mergeInto(LibraryManager.library, {
       get state() { return context.state; },
       onsets: [],  // the worklet's first samples after silence, on the wall clock
       received: 0,  // entries of the schedule the worklet was sent
-      lateInside: 0,  // of them, those that came after their start while a sound went on
+      gaps: 0,  // of them, those that came too late to continue the sound before them
     };
     document.body.dataset.audio = path;
     return facts;
@@ -78,15 +78,16 @@ mergeInto(LibraryManager.library, {
       velixorLoadWorklet(context).then(function () {
         if (VelixorPage.audioContext !== context) return;
         const node = new AudioWorkletNode(context, 'velixor-tones',
-                                          { numberOfInputs: 0, outputChannelCount: [1] });
+                                          { numberOfInputs: 0, outputChannelCount: [1],
+                                            processorOptions: { burst: context.baseLatency } });
         node.port.onmessage = function (event) {
           facts.received = event.data.received;
-          facts.lateInside = event.data.lateInside;
+          facts.gaps = event.data.gaps;
           if (event.data.onset === undefined) return;
           if (facts.onsets.length === 512) facts.onsets.shift();
           facts.onsets.push(event.data);
         };
-        // Asks the worklet for its counts, which arrive in facts.received and facts.lateInside.
+        // Asks the worklet for its counts, which arrive in facts.received and facts.gaps.
         facts.ask = function () { node.port.postMessage({ report: true }); };
         node.connect(context.destination);
         VelixorPage.audioNode = node;
@@ -124,8 +125,8 @@ mergeInto(LibraryManager.library, {
   },
 
   vx_page_post_sound__deps: ['$VelixorPage'],
-  vx_page_post_sound: function (start, end, hz) {
-    const message = { start: start, end: end, hz: hz };
+  vx_page_post_sound: function (start, end, hz, sent) {
+    const message = { start: start, end: end, hz: hz, sent: sent };
     if (VelixorPage.audioNode) {
       VelixorPage.audioNode.port.postMessage(message);
     } else if (VelixorPage.pendingSound) {
