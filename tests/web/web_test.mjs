@@ -457,6 +457,25 @@ try {
                                           where(notBack[0]));
   console.log('ok: R asks to restart and N puts the battle back as it was');
 
+  // The page's buttons never take the keys from the game: with the help open by a click,
+  // Space is the game's (which ignores it here), not the button's.
+  await page.click('#help-button');
+  await page.keyboard.press('Space');
+  const focus = await page.evaluate(() => ({
+    help: !document.getElementById('help').hidden,
+    body: document.activeElement === document.body,
+    scrolled: window.scrollX !== 0 || window.scrollY !== 0,
+  }));
+  if (!focus.help || !focus.body || focus.scrolled) {
+    throw new Error(`a click on the page took the keys: ${JSON.stringify(focus)}`);
+  }
+  await page.click('#help-close');
+  await page.click('#fullscreen-button');
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+  await page.click('#fullscreen-button');
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+  console.log('ok: the help and fullscreen buttons leave the keys to the game');
+
   const sound = await measureKeyToSound(page);
   console.log(`figure: key to worklet render: median ${sound.median.toFixed(1)} ms, ` +
               `slowest ${sound.slowest.toFixed(1)} ms over ${sound.keys} keys; the browser's ` +
