@@ -91,10 +91,16 @@ mergeInto(LibraryManager.library, {
         facts.ask = function () { node.port.postMessage({ report: true }); };
         node.connect(context.destination);
         VelixorPage.audioNode = node;
-        VelixorPage.pendingSound.forEach(function (m) { node.port.postMessage(m); });
+        // What would already have been heard to its end is left out.
+        const now = performance.now();
+        VelixorPage.pendingSound.forEach(function (p) {
+          const left = p.message.end - p.message.sent - (now - p.at) / 1000;
+          if (left > 0) node.port.postMessage(p.message);
+        });
         VelixorPage.pendingSound = null;
         facts.path = document.body.dataset.audio = 'worklet';
       }).catch(function (e) {
+        VelixorPage.pendingSound = null;
         facts.path = document.body.dataset.audio = 'none';
         console.warn('velixor: the sound could not start: ' + e);
       });
@@ -130,7 +136,7 @@ mergeInto(LibraryManager.library, {
     if (VelixorPage.audioNode) {
       VelixorPage.audioNode.port.postMessage(message);
     } else if (VelixorPage.pendingSound) {
-      VelixorPage.pendingSound.push(message);
+      VelixorPage.pendingSound.push({ message: message, at: performance.now() });
     }
   },
 
