@@ -27,7 +27,10 @@ mergeInto(LibraryManager.library, {
   $velixorLoadWorklet: function (context) {
     const source = document.getElementById('velixor-tone-worklet').textContent;
     const blob = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-    return context.audioWorklet.addModule(blob).catch(function () {
+    return context.audioWorklet.addModule(blob).then(function () {
+      URL.revokeObjectURL(blob);
+    }, function () {
+      URL.revokeObjectURL(blob);
       const utf8 = unescape(encodeURIComponent(source));
       return context.audioWorklet.addModule('data:text/javascript;base64,' + btoa(utf8));
     });
