@@ -1,10 +1,13 @@
 // The browser build played end to end in headless Chromium: the page served on 127.0.0.1 must
 // show, pixel for pixel, what velixor-replay shows for the same keys wherever the picture does
 // not depend on the clock, and must answer the keys as the desktop game does.
-//   node web_test.mjs --url URL --replay PATH --artifacts DIR
+// The same game is also played by taps on a phone-sized page and from the one-file build opened
+// from disk, and the time from a key to the sound worklet's rendering of its tone is measured.
+//   node web_test.mjs --url URL --single-file PATH --replay PATH --artifacts DIR
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 import { readPng } from './png.mjs';
@@ -12,12 +15,13 @@ import { readPng } from './png.mjs';
 const { values: options } = parseArgs({
   options: {
     url: { type: 'string' },
+    'single-file': { type: 'string' },
     replay: { type: 'string' },
     artifacts: { type: 'string' },
     browser: { type: 'string', default: '/usr/bin/chromium' },
   },
 });
-for (const name of ['url', 'replay', 'artifacts']) {
+for (const name of ['url', 'single-file', 'replay', 'artifacts']) {
   if (!options[name]) throw new Error(`web_test: --${name} is required`);
 }
 mkdirSync(options.artifacts, { recursive: true });
@@ -106,6 +110,14 @@ const movedRef = reference('moved', [...REGISTRATION, 'idle:5', '"."', 'Right', 
 const questionRef = reference(
   'question', [...REGISTRATION, 'idle:5', '"."', 'Right', '"r"', 'idle:5'],
   (r) => printedCells(r.rows, [14, 15], 25, 55));
+
+// With the page's clock held at the replay's start, the whole screen is compared.
+const whole = (name, tokens) => {
+  const r = replay(name, tokens, CLOCKS[0]);
+  return { name, pixels: r.pixels, region: rectPixels(0, 0, W - 1, H - 1) };
+};
+const heldArena = whole('held-arena', [...REGISTRATION, 'idle:5']);
+const heldShot = whole('held-shot', [...REGISTRATION, 'idle:5', 'Enter', 'idle:5']);
 
 // ---- the browser ----------------------------------------------------------------------------
 
@@ -214,8 +226,190 @@ function checkShiftedRight(before, after) {
   if (appeared === 0) throw new Error('moved ship: no white pixel moved');
 }
 
+// ---- the sound: a key's tone against the worklet's first sample of it -------------------------
+
+// Turning sounds a short tone at every press, even at the limit; between presses the sound is
+// silent, so each tone is an onset the worklet reports on the wall clock. The key's time is
+// the event's own, on the same clock.
+async function measureKeyToSound(page, presses = 24) {
+  await page.evaluate(() => {
+    window.keyTimes = [];
+    window.addEventListener('keydown', (e) => {
+      if (e.isTrusted) window.keyTimes.push(performance.timeOrigin + e.timeStamp);
+    }, true);
+  });
+  for (let i = 0; i < presses; ++i) {
+    await page.keyboard.press(i % 2 === 0 ? 'ArrowLeft' : 'ArrowRight');
+    await sleep(150);
+  }
+  await sleep(300);
+  const seen = await page.evaluate(() => ({
+    keys: window.keyTimes,
+    onsets: window.velixorSound.onsets.map((o) => o.onset),
+    baseLatency: window.velixorSound.baseLatency,
+    outputLatency: window.velixorSound.outputLatency,
+  }));
+  const delays = [];
+  seen.keys.forEach((key, i) => {
+    const next = i + 1 < seen.keys.length ? seen.keys[i + 1] : Infinity;
+    // The worklet's clock counts whole milliseconds: its onset lies within the one it names.
+    const onset = seen.onsets.find((t) => t + 1 > key && t < next);
+    if (onset !== undefined) delays.push(Math.max(onset + 0.5 - key, 0));
+  });
+  if (delays.length < presses / 2) {
+    throw new Error(`only ${delays.length} of ${presses} turns were heard from the worklet`);
+  }
+  delays.sort((a, b) => a - b);
+  return {
+    keys: delays.length,
+    median: delays[Math.floor(delays.length / 2)],
+    slowest: delays[delays.length - 1],
+    delaysMs: delays.map((d) => Number(d.toFixed(2))),
+    baseLatencyMs: Number((seen.baseLatency * 1000).toFixed(1)),
+    outputLatencyMs: Number((seen.outputLatency * 1000).toFixed(1)),
+  };
+}
+
+// ---- the held clock, the phone and the one file -----------------------------------------------
+
+// A page whose time of day is noon, the replay's start; the clock of the sound stays real.
+async function heldPage(contextPromise, url) {
+  const context = await contextPromise;
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript(() => {
+    const noon = new Date();
+    noon.setHours(12, 0, 0, 0);
+    const at = noon.getTime();
+    const RealDate = Date;
+    window.Date = class extends RealDate {
+      constructor(...args) {
+        if (args.length === 0) super(at);
+        else super(...args);
+      }
+      static now() {
+        return at;
+      }
+    };
+  });
+  await page.goto(url);
+  return page;
+}
+
+async function typeRegistration(page) {
+  await page.keyboard.press('Space');
+  await page.keyboard.type('ANA');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('BETO');
+  await page.keyboard.press('Enter');
+}
+
+// The picture on the page: its size in device pixels, and whether it is inside the window and
+// clear of the pad.
+async function pictureLayout(page) {
+  return page.evaluate(() => {
+    const ratio = window.devicePixelRatio;
+    const picture = document.getElementById('screen').getBoundingClientRect();
+    const pad = document.getElementById('pad').getBoundingClientRect();
+    const overlap = pad.width > 0 && picture.left < pad.right && pad.left < picture.right &&
+                    picture.top < pad.bottom && pad.top < picture.bottom;
+    return {
+      width: picture.width * ratio, height: picture.height * ratio,
+      inside: picture.left >= 0 && picture.top >= 0 && picture.right <= window.innerWidth + 0.5 &&
+              picture.bottom <= window.innerHeight + 0.5,
+      overlap, padShown: pad.width > 0,
+      smooth: document.getElementById('screen').classList.contains('smooth'),
+    };
+  });
+}
+
+// Whole device pixels per game pixel where there is room for one, smoothly smaller below;
+// the picture keeps its shape and stays inside the window and off the pad, in both ways up.
+const PHONE_LAYOUTS = [  // at 3 device pixels to the CSS pixel, with the pad
+  { name: 'portrait', width: 390, height: 844, pad: true, scale: 1 },
+  { name: 'landscape', width: 844, height: 390, pad: true, scale: 2 },
+];
+const DESKTOP_LAYOUTS = [  // at one device pixel to the CSS pixel
+  { name: 'pad asked for', width: 1400, height: 1000, pad: true, scale: 1 },
+  { name: 'a small window', width: 560, height: 440, pad: false, scale: null },
+];
+async function checkLayouts(page, layouts) {
+  for (const layout of layouts) {
+    await page.setViewportSize({ width: layout.width, height: layout.height });
+    await sleep(100);
+    const seen = await pictureLayout(page);
+    await page.screenshot({ path: join(options.artifacts,
+                                       `layout-${layout.width}x${layout.height}.png`) });
+    const problem =
+        seen.padShown !== layout.pad ? `the pad is ${seen.padShown ? '' : 'not '}shown` :
+        !seen.inside ? 'the picture is not inside the window' :
+        seen.overlap ? 'the picture and the pad overlap' :
+        Math.abs(seen.width * 3 - seen.height * 4) > 1 ? 'the picture is not 4:3' :
+        layout.scale !== null && (seen.smooth || Math.abs(seen.width - 640 * layout.scale) > 0.5)
+            ? `the picture is ${seen.width} device pixels wide, not ${640 * layout.scale}` :
+        layout.scale === null && (!seen.smooth || seen.width >= 640 || seen.width < 500)
+            ? `the picture is ${seen.width} device pixels wide, not smoothly under 640` : null;
+    if (problem) throw new Error(`${layout.name} (${layout.width} x ${layout.height}): ${problem}`);
+  }
+}
+
+// A phone: the pad comes by itself, the names go into the text entry with the device's own
+// keyboard, and every other key is a tap.
+async function playByTouch(browser) {
+  const context = browser.newContext({ viewport: { width: 390, height: 844 },
+                                       deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const phone = await heldPage(context, options.url);
+  await waitForReference(phone, titleRef);
+  await checkLayouts(phone, PHONE_LAYOUTS);
+  await phone.setViewportSize({ width: 390, height: 844 });
+  const tap = (key) => phone.tap(`#pad button[data-key="${key}"]`);
+  await tap(' ');
+  await phone.tap('#entry-button');
+  const entry = phone.locator('#entry');
+  if (!(await entry.evaluate((e) => e === document.activeElement))) {
+    throw new Error('the text entry did not take the keyboard');
+  }
+  await entry.pressSequentially('ANA');
+  await entry.press('Enter');
+  await entry.pressSequentially('BETO');
+  await entry.press('Enter');
+  await phone.tap('#entry-button');
+  await waitForReference(phone, heldArena);
+  await tap('Enter');
+  await waitForReference(phone, heldShot);
+  await phone.screenshot({ path: join(options.artifacts, 'phone.png') });
+  const audio = await phone.evaluate(() => `${document.body.dataset.audio} ` +
+                                           `${window.velixorSound.state}`);
+  if (audio !== 'worklet running') throw new Error(`the sound did not start on a tap: ${audio}`);
+  console.log("ok: on a phone, names typed in the entry and taps on the pad play the replay's " +
+              'registration and shot; the picture fits portrait and landscape');
+  await phone.context().close();
+}
+
+// The one file, opened from disk: it asks for nothing from anywhere and plays a shot.
+async function playSingleFile(browser) {
+  const url = pathToFileURL(resolve(options['single-file'])).href;
+  const page = await heldPage(browser.newContext({ viewport: VIEWPORT }), url);
+  const fetched = [];
+  page.on('request', (r) => {
+    if (!/^(data|blob):/.test(r.url()) && r.url() !== url) fetched.push(r.url());
+  });
+  await waitForReference(page, titleRef);
+  await typeRegistration(page);
+  await waitForReference(page, heldArena);
+  await page.keyboard.press('Enter');
+  await waitForReference(page, heldShot);
+  const audio = await page.evaluate(() => document.body.dataset.audio);
+  if (audio !== 'worklet') throw new Error(`the one file's sound did not start: ${audio}`);
+  if (fetched.length > 0) throw new Error(`the one file fetched ${fetched.join(', ')}`);
+  console.log('ok: the one-file page plays a shot from file:// and fetches nothing');
+  await page.context().close();
+}
+
+// Sound only after a gesture, as a player's browser allows it.
 const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync'];
+              '--disable-component-update', '--disable-sync',
+              '--autoplay-policy=document-user-activation-required'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: options.browser, args });
 const errors = [];
@@ -235,9 +429,14 @@ try {
   await page.keyboard.press('Enter');
   const arena = await waitForReference(page, arenaRef);
   await checkScreenshot(page, arenaRef);
-  const audio = await page.evaluate(() => document.body.dataset.audio);
-  if (audio !== 'started') throw new Error(`the sound did not start on the first key: ${audio}`);
-  console.log('ok: registration reaches the arena and its panel; the sound has started');
+  await page.waitForFunction(() => document.body.dataset.audio !== 'worklet-loading', null,
+                             { timeout: 5000 }).catch(() => {});
+  const audio = await page.evaluate(() => `${document.body.dataset.audio} ` +
+                                          `${window.velixorSound.state}`);
+  if (audio !== 'worklet running') {
+    throw new Error(`the worklet did not start on the first key: ${audio}`);
+  }
+  console.log('ok: registration reaches the arena and its panel; the sound worklet has started');
 
   await page.keyboard.press('Period');
   const moved = await waitForChange(page, arena);
@@ -258,6 +457,32 @@ try {
                                           where(notBack[0]));
   console.log('ok: R asks to restart and N puts the battle back as it was');
 
+  // The page's buttons never take the keys from the game: with the help open by a click,
+  // Space is the game's (which ignores it here), not the button's.
+  await page.click('#help-button');
+  await page.keyboard.press('Space');
+  const focus = await page.evaluate(() => ({
+    help: !document.getElementById('help').hidden,
+    body: document.activeElement === document.body,
+    scrolled: window.scrollX !== 0 || window.scrollY !== 0,
+  }));
+  if (!focus.help || !focus.body || focus.scrolled) {
+    throw new Error(`a click on the page took the keys: ${JSON.stringify(focus)}`);
+  }
+  await page.click('#help-close');
+  await page.click('#fullscreen-button');
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+  await page.click('#fullscreen-button');
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+  console.log('ok: the help and fullscreen buttons leave the keys to the game');
+
+  const sound = await measureKeyToSound(page);
+  console.log(`figure: key to worklet render: median ${sound.median.toFixed(1)} ms, ` +
+              `slowest ${sound.slowest.toFixed(1)} ms over ${sound.keys} keys; the browser's ` +
+              `own figures: baseLatency ${sound.baseLatencyMs} ms, outputLatency ` +
+              `${sound.outputLatencyMs} ms (no sound card on this machine)`);
+  writeFileSync(join(options.artifacts, 'sound.json'), JSON.stringify(sound, null, 2) + '\n');
+
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.body.dataset.state === 'over', null,
                              { timeout: 20000 });
@@ -269,53 +494,60 @@ try {
   await page.locator('#screen').screenshot({ path: join(options.artifacts, 'game-over.png') });
   console.log('ok: Escape ends the game on a black screen with one line');
 
-  // Reloading starts a new game, and a first name of one space leaves it at once.
+  // Reloading starts a new game, and a first name of one space leaves it at once. This time
+  // the browser has no audio worklet: the sound falls back to a script node.
+  await page.addInitScript(() => { delete window.AudioWorkletNode; });
   await page.reload();
   await waitForReference(page, titleRef);
   await page.keyboard.press('Space');
+  const fallback = await page.evaluate(() => document.body.dataset.audio);
+  if (fallback !== 'script') throw new Error(`without a worklet the sound is ${fallback}`);
   await page.keyboard.press('Space');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.body.dataset.state === 'over', null,
                              { timeout: 20000 });
-  console.log('ok: reloading starts again; a first name of one space ends the game');
+  console.log('ok: reloading starts again, with a script node where no worklet is; a first ' +
+              'name of one space ends the game');
 
   // With the page's time of day held at the replay's start, the random draws agree too: the
   // whole battle screen, scene and ships included, is the replay's, before and after a shot.
-  const held = await browser.newPage({ viewport: VIEWPORT });
-  held.on('pageerror', (e) => errors.push(e.message));
-  await held.addInitScript(() => {
-    const noon = new Date();
-    noon.setHours(12, 0, 0, 0);
-    const at = noon.getTime();
-    const RealDate = Date;
-    window.Date = class extends RealDate {
-      constructor(...args) {
-        if (args.length === 0) super(at);
-        else super(...args);
-      }
-      static now() {
-        return at;
-      }
-    };
-  });
-  await held.goto(options.url);
+  const held = await heldPage(browser.newContext({ viewport: VIEWPORT }), options.url);
   await waitForReference(held, titleRef);
-  await held.keyboard.press('Space');
-  await held.keyboard.type('ANA');
-  await held.keyboard.press('Enter');
-  await held.keyboard.type('BETO');
-  await held.keyboard.press('Enter');
-  const whole = (name, tokens) => {
-    // One clock only: here the clock is the same in both.
-    const r = replay(name, tokens, CLOCKS[0]);
-    return { name, pixels: r.pixels, region: rectPixels(0, 0, W - 1, H - 1) };
-  };
-  const heldArena = whole('held-arena', [...REGISTRATION, 'idle:5']);
+  await typeRegistration(held);
   await waitForReference(held, heldArena);
   await checkScreenshot(held, heldArena);
+  // The shot flies while every frame of the page also spends 8 ms on other work.
+  await held.evaluate(() => {
+    const busy = () => {
+      const until = performance.now() + 8;
+      while (performance.now() < until);
+      window.busyFrame = requestAnimationFrame(busy);
+    };
+    window.busyFrame = requestAnimationFrame(busy);
+  });
   await held.keyboard.press('Enter');
-  await waitForReference(held, whole('held-shot', [...REGISTRATION, 'idle:5', 'Enter', 'idle:5']));
+  await waitForReference(held, heldShot);
+  await held.evaluate(() => cancelAnimationFrame(window.busyFrame));
+  const gaps = await held.evaluate(async () => {
+    window.velixorSound.ask();
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    return { received: window.velixorSound.received, gaps: window.velixorSound.gaps };
+  });
   console.log("ok: with the clock held, the battle screen is the replay's, before and after a shot");
+  console.log(`figure: gaps in the sound of a shot with 8 ms of other work in every frame: ` +
+              `${gaps.gaps} in ${gaps.received} entries`);
+
+  // On a fine pointer the pad comes when asked for; a window too small for the picture at
+  // one pixel each shows it smoothly smaller.
+  if (await pictureLayout(held).then((l) => l.padShown)) throw new Error('a pad without touch');
+  await held.click('#pad-button');
+  await checkLayouts(held, DESKTOP_LAYOUTS.slice(0, 1));
+  await held.click('#pad-button');
+  await checkLayouts(held, DESKTOP_LAYOUTS.slice(1));
+  console.log('ok: the pad on demand; a small window shows the picture smoothly smaller');
+
+  await playByTouch(browser);
+  await playSingleFile(browser);
 
   if (errors.length > 0) throw new Error(`errors on the page: ${errors.join('; ')}`);
 } finally {

@@ -49,6 +49,7 @@ void WebHost::close() {
   if (!listening_) return;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   vx_page_stop_audio();
+  sound_path_ = kVxPageSilent;
   listening_ = false;
 }
 
@@ -80,8 +81,8 @@ void WebHost::wait_frame() {
 
 void WebHost::idle() {
   give_way_when_due();
-  // Gives the processor away for a moment; a key that arrives meanwhile waits in arrived_.
-  emscripten_sleep(1);
+  // Gives the processor away for a moment; a key that arrives meanwhile ends the rest at once.
+  vx_page_rest();
 }
 
 void WebHost::poll_keys(KeyQueue& keys) {
@@ -95,23 +96,29 @@ void WebHost::set_screen(ScreenSource source) {
 }
 
 void WebHost::schedule_sound(const ScheduledSound& sound) {
-  audio_.schedule(sound);
+  if (sound_path_ == kVxPageWorklet) {
+    vx_page_post_sound(sound.start, sound.end, sound.hz, now());
+  } else {
+    audio_.schedule(sound);
+  }
 }
 
 void WebHost::cut_sound(double) {
+  if (sound_path_ == kVxPageWorklet) vx_page_cut_sound();
   audio_.cut();
 }
 
 int WebHost::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
   auto* host = static_cast<WebHost*>(self);
-  // Browsers let a page sound only after a gesture; the first key is one.
-  if (!host->audio_.started()) {
-    const int rate = vx_page_start_audio(&host->audio_);
-    if (rate > 0) host->audio_.start(rate);
+  // Browsers let a page sound only after a gesture; the first key (or tap on the pad) is one.
+  if (host->sound_path_ == kVxPageSilent) {
+    host->sound_path_ = vx_page_start_audio(&host->audio_);
+    if (host->sound_path_ == kVxPageScript) host->audio_.start(vx_page_audio_sample_rate());
   }
   const KeyDownAction action = take_key_down(
       {event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0}, host->arrived_);
   if (action.toggle_fullscreen) vx_page_toggle_fullscreen();
+  vx_page_end_rest();
   return action.prevent_default ? 1 : 0;
 }
 

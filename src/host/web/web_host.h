@@ -1,6 +1,7 @@
-// The host for players in a browser: the game's canvas, the page's keyboard events, WebAudio
-// and the page's clock. The game keeps its one blocking thread: every wait hands the processor
-// to the browser (through Asyncify) and takes it back when the moment has come.
+// The host for players in a browser: the game's canvas, the page's keyboard events (the
+// on-screen pad's too), an audio worklet and the page's clock. The game keeps its one blocking
+// thread: every wait hands the processor to the browser (through Asyncify) and takes it back when
+// the moment has come.
 #pragma once
 
 #include <array>
@@ -51,8 +52,9 @@ class WebHost : public Host {
   bool presented_once_ = false;
   double frame_due_ = 0;
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
-  KeyQueue arrived_;  // keys from the page while the game was not reading
-  WebAudio audio_;
+  KeyQueue arrived_;    // keys from the page while the game was not reading
+  WebAudio audio_;      // the schedule for a script node, where the browser has no worklet
+  int sound_path_ = 0;  // a VxPageSound once the output has been opened
   bool listening_ = false;
 };
 

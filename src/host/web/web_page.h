@@ -8,9 +8,20 @@ extern "C" {
 
 // Draws 640 x 480 RGBA pixels onto the game's canvas.
 void vx_page_present(const std::uint32_t* rgba);
-// Opens the sound output, which pulls its samples from vx_web_render_audio(audio, frames).
-// Returns the output's sample rate, or 0 when the browser gives no sound.
+// How the page sounds the game's schedule.
+enum VxPageSound : int {
+  kVxPageSilent = 0,   // the browser gives no sound
+  kVxPageWorklet = 1,  // the page's audio worklet renders what vx_page_post_sound sends it
+  kVxPageScript = 2,   // a script node pulls samples from vx_web_render_audio(audio, frames)
+};
+// Opens the sound output; called on a key or a tap, since browsers sound only after a gesture.
 int vx_page_start_audio(void* audio);
+// The script node's sample rate.
+int vx_page_audio_sample_rate();
+// One entry of the schedule for the worklet, on the host's clock, sent at host time `sent`.
+void vx_page_post_sound(double start, double end, int hz, double sent);
+// Silences the worklet at once and forgets what it was sent.
+void vx_page_cut_sound();
 void vx_page_stop_audio();
 void vx_page_toggle_fullscreen();
 // Tells the page that the game is over (it keeps the last picture).
@@ -20,4 +31,8 @@ double vx_page_time_of_day();
 // Lets the browser run its waiting tasks (input, painting, sound) and comes back at once: a
 // message to ourselves, which, unlike a timer, the browser does not hold back by 4 ms.
 void vx_page_yield();
+// Gives the processor to the browser for about a millisecond, or until vx_page_end_rest.
+void vx_page_rest();
+// Ends a rest early (a key has come); outside a rest it does nothing.
+void vx_page_end_rest();
 }

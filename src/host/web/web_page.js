@@ -6,8 +6,10 @@ mergeInto(LibraryManager.library, {
     context2d: null,
     audioContext: null,
     audioNode: null,
+    pendingSound: null,  // what the game posted while the worklet was loading
     channel: null,
     wake: null,
+    endRest: null,  // ends the rest in progress
   },
 
   vx_page_present__deps: ['$VelixorPage'],
@@ -20,13 +22,97 @@ mergeInto(LibraryManager.library, {
     VelixorPage.context2d.putImageData(new ImageData(bytes, 640, 480), 0, 0);
   },
 
-  vx_page_start_audio__deps: ['$VelixorPage'],
+  // The worklet's source is in the page (see velixor.html); it is loaded from a Blob URL, or,
+  // where the browser refuses that (Chromium on file://), from a data URL.
+  $velixorLoadWorklet: function (context) {
+    const source = document.getElementById('velixor-tone-worklet').textContent;
+    const blob = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    return context.audioWorklet.addModule(blob).then(function () {
+      URL.revokeObjectURL(blob);
+    }, function () {
+      URL.revokeObjectURL(blob);
+      const utf8 = unescape(encodeURIComponent(source));
+      return context.audioWorklet.addModule('data:text/javascript;base64,' + btoa(utf8));
+    });
+  },
+
+  // What the page knows of its sound, kept on the window for a look from the console and for
+  // the tests.
+  $velixorSoundFacts: function (context, path) {
+    const facts = window.velixorSound = {
+      path: path,
+      sampleRate: context.sampleRate,
+      // The browser's own figures, read when asked: the output's may change once it runs.
+      get baseLatency() { return context.baseLatency; },
+      get outputLatency() { return context.outputLatency; },
+      get state() { return context.state; },
+      onsets: [],  // the worklet's first samples after silence, on the wall clock
+      received: 0,  // entries of the schedule the worklet was sent
+      gaps: 0,  // of them, those that came too late to continue the sound before them
+    };
+    document.body.dataset.audio = path;
+    return facts;
+  },
+
+  vx_page_start_audio__deps: ['$VelixorPage', '$velixorLoadWorklet', '$velixorSoundFacts'],
   vx_page_start_audio: function (audio) {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
+    let context;
     try {
-      const context = new AudioContextType();
-      // The game renders its own samples: a script node pulls them from the program.
+      context = new AudioContextType({ latencyHint: 'interactive' });
+    } catch (e) {
+      return 0;
+    }
+    VelixorPage.audioContext = context;
+    // A browser may keep the output closed until a gesture it counts (a tap counts when the
+    // finger lifts): every later one asks again until the output runs.
+    const resume = function () {
+      if (context.state === 'suspended') context.resume().catch(function () {});
+    };
+    ['pointerup', 'touchend', 'keydown', 'click'].forEach(function (type) {
+      window.addEventListener(type, resume, true);
+    });
+    resume();
+
+    if (context.audioWorklet && window.AudioWorkletNode) {
+      const facts = velixorSoundFacts(context, 'worklet-loading');
+      VelixorPage.pendingSound = [];
+      velixorLoadWorklet(context).then(function () {
+        if (VelixorPage.audioContext !== context) return;
+        const node = new AudioWorkletNode(context, 'velixor-tones',
+                                          { numberOfInputs: 0, outputChannelCount: [1],
+                                            processorOptions: { burst: context.baseLatency } });
+        node.port.onmessage = function (event) {
+          facts.received = event.data.received;
+          facts.gaps = event.data.gaps;
+          if (event.data.onset === undefined) return;
+          if (facts.onsets.length === 512) facts.onsets.shift();
+          facts.onsets.push(event.data);
+        };
+        // Asks the worklet for its counts, which arrive in facts.received and facts.gaps.
+        facts.ask = function () { node.port.postMessage({ report: true }); };
+        node.connect(context.destination);
+        VelixorPage.audioNode = node;
+        // What would already have been heard to its end is left out.
+        const now = performance.now();
+        VelixorPage.pendingSound.forEach(function (p) {
+          const left = p.message.end - p.message.sent - (now - p.at) / 1000;
+          if (left > 0) node.port.postMessage(p.message);
+        });
+        VelixorPage.pendingSound = null;
+        facts.path = document.body.dataset.audio = 'worklet';
+      }).catch(function (e) {
+        VelixorPage.pendingSound = null;
+        facts.path = document.body.dataset.audio = 'none';
+        console.warn('velixor: the sound could not start: ' + e);
+      });
+      return 1;
+    }
+
+    try {
+      // Without a worklet the game renders its own samples: a script node pulls them from the
+      // program between the game's own work.
       const node = context.createScriptProcessor(2048, 0, 1);
       node.onaudioprocess = function (event) {
         const out = event.outputBuffer.getChannelData(0);
@@ -34,25 +120,50 @@ mergeInto(LibraryManager.library, {
         out.set(HEAPF32.subarray(samples, samples + out.length));
       };
       node.connect(context.destination);
-      context.resume();
-      VelixorPage.audioContext = context;
       VelixorPage.audioNode = node;
-      document.body.dataset.audio = 'started';
-      return context.sampleRate | 0;
+      velixorSoundFacts(context, 'script');
+      return 2;
     } catch (e) {
       return 0;
     }
   },
 
+  vx_page_audio_sample_rate__deps: ['$VelixorPage'],
+  vx_page_audio_sample_rate: function () {
+    return VelixorPage.audioContext ? VelixorPage.audioContext.sampleRate | 0 : 0;
+  },
+
+  vx_page_post_sound__deps: ['$VelixorPage'],
+  vx_page_post_sound: function (start, end, hz, sent) {
+    const message = { start: start, end: end, hz: hz, sent: sent };
+    if (VelixorPage.audioNode) {
+      VelixorPage.audioNode.port.postMessage(message);
+    } else if (VelixorPage.pendingSound) {
+      VelixorPage.pendingSound.push({ message: message, at: performance.now() });
+    }
+  },
+
+  vx_page_cut_sound__deps: ['$VelixorPage'],
+  vx_page_cut_sound: function () {
+    if (VelixorPage.audioNode && VelixorPage.audioNode.port) {
+      VelixorPage.audioNode.port.postMessage({ cut: true });
+    } else if (VelixorPage.pendingSound) {
+      VelixorPage.pendingSound.length = 0;
+    }
+  },
+
   vx_page_stop_audio__deps: ['$VelixorPage'],
   vx_page_stop_audio: function () {
-    if (VelixorPage.audioNode) {
-      VelixorPage.audioNode.onaudioprocess = null;
-      VelixorPage.audioNode.disconnect();
+    const node = VelixorPage.audioNode;
+    if (node) {
+      if (node.port) node.port.onmessage = null;
+      node.onaudioprocess = null;
+      node.disconnect();
     }
     if (VelixorPage.audioContext) VelixorPage.audioContext.close();
     VelixorPage.audioNode = null;
     VelixorPage.audioContext = null;
+    VelixorPage.pendingSound = null;
   },
 
   vx_page_toggle_fullscreen: function () {
@@ -87,5 +198,26 @@ mergeInto(LibraryManager.library, {
       VelixorPage.wake = wakeUp;
       VelixorPage.channel.port2.postMessage(null);
     });
+  },
+
+  vx_page_rest__deps: ['$VelixorPage'],
+  vx_page_rest: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      const end = function () {
+        if (VelixorPage.endRest !== end) return;
+        VelixorPage.endRest = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      const timer = setTimeout(end, 1);
+      VelixorPage.endRest = end;
+    });
+  },
+
+  vx_page_end_rest__deps: ['$VelixorPage'],
+  vx_page_end_rest: function () {
+    // Called from the key's own handler: the game goes on once that handler has returned.
+    const end = VelixorPage.endRest;
+    if (end) Promise.resolve().then(end);
   },
 });

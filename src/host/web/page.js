@@ -1,0 +1,148 @@
+// The page around the game: the picture's size, the buttons of the bar, the help panel, and the
+// on-screen pad, whose taps reach the game as the keyboard's keys do (the program reads both
+// from the window's key events), with a text entry that opens the device's own keyboard.
+var Module = {
+  onRuntimeInitialized: function () { document.body.dataset.state = 'running'; },
+  print: function (text) { console.log(text); },
+  printErr: function (text) { console.error(text); },
+};
+
+(function () {
+  const body = document.body;
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const pad = document.getElementById('pad');
+  const entryForm = document.getElementById('entry-form');
+  const entry = document.getElementById('entry');
+  const help = document.getElementById('help');
+  const coarse = window.matchMedia('(pointer: coarse)');
+
+  // Whole device pixels per game pixel where the stage has room for the picture at least once;
+  // below that, the largest size that fits, smoothed.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = stage.getBoundingClientRect();
+    const scale = Math.min(room.width * ratio / 640, room.height * ratio / 480);
+    const whole = scale >= 1;
+    const used = whole ? Math.floor(scale) : Math.max(scale, 0.1);
+    canvas.classList.toggle('smooth', !whole);
+    canvas.style.width = (640 * used / ratio) + 'px';
+    canvas.style.height = (480 * used / ratio) + 'px';
+  }
+
+  function showPad() {
+    const wanted = body.dataset.pad === 'on' || (body.dataset.pad === 'auto' && coarse.matches);
+    body.classList.toggle('pad', wanted);
+    document.getElementById('pad-button').setAttribute('aria-pressed', String(wanted));
+    fit();
+  }
+
+  // The game's keys, from the pad as from the keyboard.
+  function sendKey(key) {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: key, bubbles: true,
+                                                         cancelable: true }));
+  }
+
+  // No button ever takes the focus, so Space and Enter always go to the game, never to a button.
+  document.querySelectorAll('button').forEach(function (button) {
+    button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+  });
+  // The bar's buttons and the entry's act on a click: fullscreen and the device's keyboard open
+  // only from a gesture the browser counts, and a touch counts when the finger lifts.
+  function onClick(id, action) {
+    document.getElementById(id).addEventListener('click', action);
+  }
+
+  // A held key of the pad repeats as a held key of the keyboard does.
+  const REPEAT_DELAY_MS = 400;
+  const REPEAT_EVERY_MS = 80;
+  pad.querySelectorAll('button[data-key]').forEach(function (button) {
+    let timer = null;
+    const stop = function () {
+      if (timer !== null) clearTimeout(timer);
+      timer = null;
+      button.classList.remove('held');
+    };
+    const repeat = function () {
+      sendKey(button.dataset.key);
+      timer = setTimeout(repeat, REPEAT_EVERY_MS);
+    };
+    // The pad's keys act as the finger lands, as a key does when it goes down.
+    button.addEventListener('pointerdown', function (event) {
+      sendKey(button.dataset.key);
+      button.classList.add('held');
+      try { button.setPointerCapture(event.pointerId); } catch (e) { /* not a live pointer */ }
+      timer = setTimeout(repeat, REPEAT_DELAY_MS);
+    });
+    button.addEventListener('click', function (event) {
+      // A click without a pointer (assistive technology) still types the key.
+      if (event.detail === 0) sendKey(button.dataset.key);
+    });
+    ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function (type) {
+      button.addEventListener(type, stop);
+    });
+  });
+
+  // The text entry: what the device's keyboard types there reaches the game character by
+  // character (a word the keyboard corrects is taken back and typed again); Enter and OK end
+  // the line. The entry's own key events never reach the game twice.
+  let typed = '';
+  function openEntry(open) {
+    entryForm.hidden = !open;
+    document.getElementById('entry-button').setAttribute('aria-expanded', String(open));
+    entry.value = typed = '';
+    if (open) entry.focus(); else entry.blur();
+    fit();
+  }
+  entry.addEventListener('input', function () {
+    const now = Array.from(entry.value);
+    const before = Array.from(typed);
+    let same = 0;
+    while (same < now.length && same < before.length && now[same] === before[same]) ++same;
+    for (let i = same; i < before.length; ++i) sendKey('Backspace');
+    for (let i = same; i < now.length; ++i) sendKey(now[i]);
+    typed = entry.value;
+  });
+  entryForm.addEventListener('submit', function (event) {
+    event.preventDefault();
+    sendKey('Enter');
+    entry.value = typed = '';
+    entry.focus();
+  });
+  window.addEventListener('keydown', function (event) {
+    if (event.target !== entry) return;
+    event.stopImmediatePropagation();
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      openEntry(false);
+    } else if (event.key === 'Backspace' && entry.value === '') {
+      // Nothing left to take back in the entry: the game's own line loses a character.
+      event.preventDefault();
+      sendKey('Backspace');
+    }
+  }, true);
+  onClick('entry-button', function () { openEntry(entryForm.hidden); });
+
+  onClick('pad-button', function () {
+    body.dataset.pad = body.classList.contains('pad') ? 'off' : 'on';
+    showPad();
+  });
+  const helpButton = document.getElementById('help-button');
+  function showHelp(open) {
+    help.hidden = !open;
+    helpButton.setAttribute('aria-expanded', String(open));
+  }
+  onClick('help-button', function () { showHelp(help.hidden); });
+  onClick('help-close', function () { showHelp(false); });
+  onClick('fullscreen-button', function () {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(function () {});
+    }
+  });
+
+  window.addEventListener('resize', fit);
+  if (coarse.addEventListener) coarse.addEventListener('change', showPad);
+  showPad();
+})();
