@@ -67,6 +67,7 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
       {{"--clock", "25:00:00"}, "bad value for --clock '25:00:00'"},
       {{"--max-polls", "-3"}, "bad value for --max-polls '-3'"},
       {{"--keys", "no/such/file.keys"}, "cannot read key file 'no/such/file.keys'"},
+      {{"--keys", "."}, "cannot read key file '.': is a directory"},
   };
   for (const Case& c : cases) {
     Outcome r = replay(c.args);
@@ -74,6 +75,25 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// A key file is read as the game goes, yet checked whole first: a bad token at its very end
+// stops the run before anything is written.
+TEST(ReplayTool, ABadTokenAnywhereInAKeyFileStopsTheRunBeforeItStarts) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "velixor_replay_bad_late_token";
+  fs::create_directories(dir);
+  const std::string keys = (dir / "late.keys").string(), png = (dir / "s.png").string();
+  {
+    std::ofstream file(keys);
+    for (int i = 0; i < 5000; ++i) file << "Right idle:3\n";
+    file << "Entr\n";
+  }
+  Outcome r = replay({"--keys", keys, "--png", png});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("bad token 'Entr'"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(png));
+  fs::remove_all(dir);
 }
 
 TEST(ReplayTool, HelpNamesEveryOption) {
@@ -89,8 +109,9 @@ TEST(ReplayTool, EachWayARunEnds) {
   EXPECT_EQ(script.exit_code, 0) << script.err;
   EXPECT_TRUE(script.last_line().starts_with("ended: script ")) << script.out;
 
+  // Cut short, the run did not reach the end of its script: it must not pass for one that did.
   Outcome polls = replay({"--max-polls", "10", "idle:100"});
-  EXPECT_EQ(polls.exit_code, 0) << polls.err;
+  EXPECT_EQ(polls.exit_code, 3) << polls.err;
   EXPECT_TRUE(polls.last_line().starts_with("ended: max-polls ")) << polls.out;
 
   // A first name of one space ends the program.

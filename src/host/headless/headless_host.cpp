@@ -57,6 +57,9 @@ void HeadlessHost::idle() {
 
 void HeadlessHost::poll_keys(KeyQueue& keys) {
   if (++polls_ > max_polls_) throw PollLimitReached{};
+  while (script_.empty() && feed_) {
+    if (!feed_(*this)) feed_ = nullptr;
+  }
   if (script_.empty()) {
     // Keys still waiting in the queue are read before the run ends.
     if (keys.empty()) throw ScriptEnded{};
@@ -83,15 +86,22 @@ void HeadlessHost::poll_keys(KeyQueue& keys) {
   if (item_done) script_.pop_front();
 }
 
+void HeadlessHost::log_sound(const LoggedSound& entry) {
+  if (sink_)
+    sink_(entry);
+  else
+    log_.push_back(entry);
+}
+
 void HeadlessHost::schedule_sound(const ScheduledSound& sound) {
-  log_.push_back({false, sound});
+  log_sound({false, sound});
 }
 
 void HeadlessHost::cut_sound(double at) {
   LoggedSound entry;
   entry.cut = true;
   entry.sound.start = at;
-  log_.push_back(entry);
+  log_sound(entry);
 }
 
 }  // namespace vx
