@@ -115,16 +115,20 @@ void outline_and_fill(Screen& screen, float x, float y, int colour,
   draw_outline(screen);
   const std::vector<std::uint8_t> before(clear->pixels().begin(), clear->pixels().end());
   clear->fill_area(sx, sy, c, c);
-  const Framebuffer& reached = clear->pixels();
+  const std::vector<std::uint8_t> reached(clear->pixels().begin(), clear->pixels().end());
 
   // Every part of that region the island does not close in is filled, each from its own seed:
-  // the island may cut the region in pieces.
+  // the island may cut the region in pieces. The fills run on the copy, whose scratch space goes
+  // with it, and the picture is then taken over whole.
   const PixelMask enclosed = enclosed_by(island);
+  *clear = screen;
   for (int i = 0; i < static_cast<int>(reached.size()); ++i) {
     const bool flooded = before[i] != c && reached[i] == c;
-    if (flooded && !enclosed[i] && screen.pixels()[i] != c)
-      screen.fill_area(i % kScreenWidth, i / kScreenWidth, c, c);
+    if (flooded && !enclosed[i] && clear->pixels()[i] != c)
+      clear->fill_area(i % kScreenWidth, i / kScreenWidth, c, c);
   }
+  screen.put_image(0, 0, clear->save_rect(0, 0, kScreenWidth - 1, kScreenHeight - 1),
+                   PutMode::copy);
   // The seed lies in the colour now: this paints nothing and leaves the pen as a fill does.
   screen.flood_fill(x, y, colour, colour);
 }
