@@ -39,6 +39,7 @@ DepthLook depth_look(int depth) {
 
 void warp_step(Game& g) {
   Screen& screen = g.p.screen;
+  const int colour = g.s.effect_colour;
   for (int i = 0; i < kStarCount; ++i) {
     Star& star = g.stars[i];
     StarCacheEntry& cached = g.star_cache[i];
@@ -49,9 +50,10 @@ void warp_step(Game& g) {
     const float sx = std::floor(2 * depth + star.x / spread);
     const float sy = std::floor(depth + star.y / spread);
     const int px = to_pixel(sx), py = to_pixel(sy);
+    const bool shown = star.depth != kDeepest;
     for (int k = 0; k <= cached.size; ++k) {
       screen.draw_circle(cached.x, cached.y, k, 0);
-      if (star.depth != kDeepest) screen.draw_circle(px, py, k, g.s.effect_colour);
+      if (shown) screen.draw_circle(px, py, k, colour);
     }
     // The star table keeps its positions in 16 bits; every value here lies well inside.
     cached.x = static_cast<std::int16_t>(sx);

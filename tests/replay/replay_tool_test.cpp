@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "replay/outputs.h"
 #include "replay/replay.h"
+#include "support/game_fixture.h"
 
 namespace vx {
 namespace {
@@ -94,6 +96,30 @@ TEST(ReplayTool, ABadTokenAnywhereInAKeyFileStopsTheRunBeforeItStarts) {
   EXPECT_NE(r.err.find("bad token 'Entr'"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(png));
   fs::remove_all(dir);
+}
+
+// The tones go to their file as the game queues them; the file holds what the host's own log
+// would have held.
+TEST(ReplayTool, TonesStreamedToTheirFileAreTheWholeLog) {
+  const std::vector<std::string_view> script = {"Space", "\"ANA\"", "Enter", "\"BETO\"",
+                                                "Enter", "idle:2",  "Enter", "idle:10"};
+  test::TestGame t;
+  test::keys(t.host,
+             {"Space", "\"ANA\"", "Enter", "\"BETO\"", "Enter", "idle:2", "Enter", "idle:10"});
+  t.run();
+  std::ostringstream expected;
+  write_sound_log(expected, t.host.sound_log());
+  ASSERT_GT(t.host.sound_log().size(), 50u) << "the shot sounds";
+
+  const std::string tones =
+      (std::filesystem::temp_directory_path() / "velixor_streamed.tones").string();
+  std::vector<std::string_view> args = script;
+  args.push_back("--tones");
+  args.push_back(tones);
+  Outcome r = replay(args);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(slurp(tones), expected.str());
+  std::filesystem::remove(tones);
 }
 
 TEST(ReplayTool, HelpNamesEveryOption) {
