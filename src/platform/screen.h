@@ -110,8 +110,8 @@ class Screen {
 
  private:
   void changed() { ++generation_; }
-  // The pixels of a small circle of a whole radius as offsets from its centre, traced once: the
-  // title's star field draws a thousand of them a frame. Null for any other shape.
+  // The pixels of a small circle of a whole radius as offsets from its centre, traced once; null
+  // for any other shape.
   struct Stencil;
   const Stencil* stencil(float r, float aspect);
   void draw_stencil(int cx, int cy, const Stencil& stencil, int colour);

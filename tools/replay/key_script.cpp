@@ -204,9 +204,11 @@ std::vector<std::string_view> split_tokens(std::string_view script) {
 TokenReader::TokenReader(std::istream& in) : in_(in) {}
 
 bool TokenReader::next(std::string& token) {
-  StreamSource source{*in_.rdbuf(), token};
   token.clear();
-  if (!in_.rdbuf() || !at_next_token(source)) return false;
+  std::streambuf* buffer = in_.rdbuf();
+  if (!buffer) return false;
+  StreamSource source{*buffer, token};
+  if (!at_next_token(source)) return false;
   take_token(source);
   return true;
 }
