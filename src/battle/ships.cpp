@@ -25,15 +25,16 @@ constexpr HullPath kRightHull{{{'h', 4},  {'d', 4},  {'g', 3}, {'f', 3}, {'d', 4
                                {'l', 5},  {'u', 16}, {'r', 5}, {'u', 4}, {'l', 15}, {'d', 4},
                                {'r', 6},  {'g', 6},  {'l', 16}}};
 
-// Turns the hull path into one drawing string per move, starting from the pen on the
-// reference point; the first move carries the turn angle.
+// Turns the hull path into a drawing string, starting from the pen on the reference point; the
+// first move carries the turn angle. The moves are whole numbers, so one string reads as the
+// moves would one string each.
 void run_hull(Game& g, const HullPath& path, float rotation, float scale) {
-  std::string first =
-      "ta" + format_number(rotation) + path[0].letter + hull_length(scale, path[0].factor);
-  g.p.run_drawing_string(first);
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    g.p.run_drawing_string(std::string(1, path[i].letter) + hull_length(scale, path[i].factor));
+  std::string hull = "ta" + format_number(rotation);
+  for (const HullMove& move : path) {
+    hull += move.letter;
+    hull += hull_length(scale, move.factor);
   }
+  g.p.run_drawing_string(hull);
 }
 
 void paint_left_ship(Game& g, bool draw) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -72,7 +73,7 @@ StepRange steps_within(std::int64_t first, int step, std::int64_t count, std::in
 
 }  // namespace
 
-int to_pixel(float v) {
+int rounded_pixel(float v) {
   if (std::isnan(v)) return -kFar;
   return static_cast<int>(
       std::nearbyint(std::clamp(v, -static_cast<float>(kFar), static_cast<float>(kFar))));
@@ -83,10 +84,6 @@ int Pen::pixel_x() const {
 }
 int Pen::pixel_y() const {
   return clamp_pixel(y >> 8);
-}
-void Pen::place(int px, int py) {
-  x = static_cast<std::int64_t>(px) * 256 + 128;
-  y = static_cast<std::int64_t>(py) * 256 + 128;
 }
 
 Screen::Screen() = default;
@@ -149,12 +146,6 @@ void Screen::set_pixel(int x, int y, int colour) {
   changed();
 }
 
-void Screen::finish_at(int px, int py, int colour) {
-  pen_.place(px, py);
-  pen_.colour = colour;
-  changed();
-}
-
 void Screen::plot(float x, float y) {
   plot(x, y, text_colour_);
 }
@@ -193,9 +184,24 @@ void Screen::line_pixels(int x1, int y1, int x2, int y2, int colour) {
   const std::int64_t minor_start = x_major ? y1 : x1;
   const StepRange visible =
       steps_within(major_start, major_step, major + 1, 0, (x_major ? kWidth : kHeight) - 1);
+  if (minor == 0) {
+    // Level and upright lines (frames, boxes, panels) in one run.
+    const std::int64_t from = major_start + major_step * visible.begin;
+    const std::int64_t to = major_start + major_step * (visible.end - 1);
+    const std::int64_t lo = std::min(from, to), hi = std::max(from, to);
+    const bool on = minor_start >= 0 && minor_start < (x_major ? kHeight : kWidth);
+    if (on && visible.begin < visible.end) {
+      if (x_major) {
+        std::memset(&pixels_[minor_start * kWidth + lo], c, static_cast<std::size_t>(hi - lo + 1));
+      } else {
+        for (std::int64_t y = lo; y <= hi; ++y) pixels_[y * kWidth + minor_start] = c;
+      }
+    }
+    changed();
+    return;
+  }
   for (std::int64_t i = visible.begin; i < visible.end; ++i) {
-    // Level and upright lines (boxes, panels) need no division.
-    const std::int64_t offset = minor == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+    const std::int64_t offset = (2 * i * minor + major) / (2 * major);
     const std::int64_t a = major_start + major_step * i;
     const std::int64_t b = minor_start + minor_step * offset;
     const std::int64_t x = x_major ? a : b;
@@ -374,10 +380,60 @@ void Screen::draw_ellipse(float x, float y, float r, int colour) {
   draw_ellipse(x, y, r, colour, std::nullopt, std::nullopt);
 }
 
+// A small circle is the same pixels wherever it lies, as long as it lies wholly on the screen:
+// those of whole radii are drawn from a stencil of their offsets.
+const Screen::Stencil* Screen::stencil(float r, float aspect) {
+  if (aspect != 1 || !(r >= 0 && r <= static_cast<float>(kLargestStencil))) return nullptr;
+  const auto whole = static_cast<std::size_t>(r);
+  if (static_cast<float>(whole) != r) return nullptr;
+  Stencil& s = circles_[whole];
+  if (s.traced) return &s;
+  // Traced once in the middle of a blank screen of its own.
+  auto blank = std::make_unique<Screen>();
+  constexpr int kMiddleX = kWidth / 2, kMiddleY = kHeight / 2, kReach = kLargestStencil + 2;
+  blank->trace_ellipse(kMiddleX, kMiddleY, r, 15, std::nullopt, std::nullopt, aspect);
+  for (int dy = -kReach; dy <= kReach; ++dy)
+    for (int dx = -kReach; dx <= kReach; ++dx)
+      if (blank->pixels_[(kMiddleY + dy) * kWidth + kMiddleX + dx] != 0) {
+        s.offsets.push_back(dy * kWidth + dx);
+        s.dx.push_back(static_cast<std::int8_t>(dx));
+        s.dy.push_back(static_cast<std::int8_t>(dy));
+      }
+  s.traced = true;
+  return &s;
+}
+
+// Near or over the edge, those of the stencil's pixels that lie on the screen: the trace leaves
+// out only points well off it, which join nothing on it.
+void Screen::draw_stencil_clipped(int cx, int cy, const Stencil& stencil, int colour) {
+  const std::uint8_t ink = colour_number(colour);
+  constexpr int kClear = kLargestStencil + 2;
+  if (cx > -kClear && cx < kWidth + kClear && cy > -kClear && cy < kHeight + kClear) {
+    for (std::size_t i = 0; i < stencil.dx.size(); ++i) {
+      const int x = cx + stencil.dx[i], y = cy + stencil.dy[i];
+      if (on_screen(x, y)) pixels_[y * kWidth + x] = ink;
+    }
+  }
+  finish_at(cx, cy, colour);
+}
+
 void Screen::draw_ellipse(float x, float y, float r, int colour, std::optional<float> start,
                           std::optional<float> end, float aspect) {
   const int cx = to_pixel(x);
   const int cy = to_pixel(y);
+  if (const Stencil* s = !start && !end ? stencil(r, aspect) : nullptr)
+    return draw_stencil(cx, cy, *s, colour);
+  trace_ellipse(cx, cy, r, colour, start, end, aspect);
+}
+
+void Screen::draw_circle_traced(int x, int y, int r, int colour) {
+  const Stencil* s = stencil(static_cast<float>(r), 1);
+  if (s) return draw_stencil(x, y, *s, colour);
+  draw_ellipse(static_cast<float>(x), static_cast<float>(y), static_cast<float>(r), colour);
+}
+
+void Screen::trace_ellipse(int cx, int cy, float r, int colour, std::optional<float> start,
+                           std::optional<float> end, float aspect) {
   const EllipseShape e = make_shape(cx, cy, r, aspect);
   // Consecutive points of the outline are joined by line pixels, so the outline is a closed
   // 8-connected curve whatever the rounding did.

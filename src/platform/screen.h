@@ -25,7 +25,10 @@ struct Pen {
   int turn_angle = 0;  // 0..359
   int pixel_x() const;
   int pixel_y() const;
-  void place(int px, int py);
+  void place(int px, int py) {
+    x = static_cast<std::int64_t>(px) * 256 + 128;
+    y = static_cast<std::int64_t>(py) * 256 + 128;
+  }
 };
 
 // A rectangle of pixels taken with save_rect.
@@ -39,7 +42,16 @@ enum class PutMode { copy, exclusive_or };
 
 // Rounds a real coordinate to the nearest pixel (halves to even), clamped to a range far outside
 // the screen first, so no value (huge, infinite, NaN) can reach an undefined conversion.
-int to_pixel(float v);
+int rounded_pixel(float v);
+// The same; whole values, the common case, need no rounding.
+inline int to_pixel(float v) {
+  constexpr float kWholeRange = 1 << 20;
+  if (v > -kWholeRange && v < kWholeRange) {
+    const int whole = static_cast<int>(v);
+    if (static_cast<float>(whole) == v) return whole;
+  }
+  return rounded_pixel(v);
+}
 
 class Screen {
  public:
@@ -76,12 +88,20 @@ class Screen {
   void draw_ellipse(float x, float y, float r, int colour);
   void draw_ellipse(float x, float y, float r, int colour, std::optional<float> start,
                     std::optional<float> end, float aspect = 1.0f);
+  // The circle of a whole radius around a pixel, the same pixels as draw_ellipse (x, y, r,
+  // colour) by a shorter road: the title's star field draws a thousand of them a frame.
+  void draw_circle(int x, int y, int r, int colour);
   // The 4-connected area around the seed bounded by border-colour pixels, painted in fill.
   void flood_fill(float x, float y, int fill);
   void flood_fill(float x, float y, int fill, int border);
 
   Image save_rect(float x1, float y1, float x2, float y2) const;
   void put_image(float x, float y, const Image& image, PutMode mode);
+
+  // draw_ellipse's outline traced point by point, as it is for large ellipses and arcs; small
+  // whole ones are drawn from stencils that must give the very same pixels.
+  void trace_ellipse(int cx, int cy, float r, int colour, std::optional<float> start,
+                     std::optional<float> end, float aspect);
 
   // Building blocks for the drawing strings: they draw without moving the pen.
   void set_pixel(int x, int y, int colour);  // clipped
@@ -90,8 +110,19 @@ class Screen {
 
  private:
   void changed() { ++generation_; }
+  // The pixels of a small circle of a whole radius as offsets from its centre, traced once; null
+  // for any other shape.
+  struct Stencil;
+  const Stencil* stencil(float r, float aspect);
+  void draw_stencil(int cx, int cy, const Stencil& stencil, int colour);
+  void draw_stencil_clipped(int cx, int cy, const Stencil& stencil, int colour);
+  void draw_circle_traced(int x, int y, int r, int colour);
   // The end of every drawing operation: the pen on its last point and in its colour.
-  void finish_at(int px, int py, int colour);
+  void finish_at(int px, int py, int colour) {
+    pen_.place(px, py);
+    pen_.colour = colour;
+    changed();
+  }
   void fill_up_to_own_colour(std::uint32_t seed, std::uint8_t border);
   void fill_with_memory(std::uint32_t seed, std::uint8_t fill, std::uint8_t border);
 
@@ -115,6 +146,33 @@ class Screen {
   };
   std::vector<FillSeed> own_fill_stack_;
   std::vector<std::uint64_t> fill_seen_;
+
+  struct Stencil {
+    bool traced = false;
+    std::vector<std::int32_t> offsets;  // from the centre, in the framebuffer's order
+    std::vector<std::int8_t> dx, dy;    // the same, for a centre near the edge
+  };
+  static constexpr int kLargestStencil = 12;  // radius
+  // The circles of whole radii up to kLargestStencil, each traced the first time it is drawn:
+  // few enough that all are soon known, and the memory they take then stays as it is.
+  std::array<Stencil, kLargestStencil + 1> circles_;
 };
+
+// The star field's drawing, inline: a stencil wholly on the screen is a run of plain stores.
+inline void Screen::draw_stencil(int cx, int cy, const Stencil& stencil, int colour) {
+  constexpr int kClear = kLargestStencil + 2;
+  if (cx < kClear || cx >= kScreenWidth - kClear || cy < kClear || cy >= kScreenHeight - kClear)
+    return draw_stencil_clipped(cx, cy, stencil, colour);
+  const auto ink = static_cast<std::uint8_t>(colour & 15);
+  std::uint8_t* centre = pixels_.data() + cy * kScreenWidth + cx;
+  for (const std::int32_t offset : stencil.offsets) centre[offset] = ink;
+  finish_at(cx, cy, colour);
+}
+
+inline void Screen::draw_circle(int x, int y, int r, int colour) {
+  if (r < 0 || r > kLargestStencil || !circles_[static_cast<std::size_t>(r)].traced)
+    return draw_circle_traced(x, y, r, colour);
+  draw_stencil(x, y, circles_[static_cast<std::size_t>(r)], colour);
+}
 
 }  // namespace vx

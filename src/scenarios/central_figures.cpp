@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/reseed.h"
+#include "scenarios/figure_fill.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scenery.h"
 
@@ -41,9 +42,10 @@ void draw_arc(Screen& screen, float radius, int colour, float start, float end, 
 void draw_planet(Game& g, int colour) {
   Screen& screen = g.p.screen;
   constexpr float kRadius = 100;
-  // The blue pass first: a planet of any other colour covers it completely.
-  screen.draw_ellipse(kCentreX, kCentreY, kRadius, 1);
-  screen.flood_fill(kCentreX, kCentreY, 1, 1);
+  // The blue pass first: a planet of any other colour covers it completely. A blue moon of the
+  // backdrop may lie on the seed.
+  outline_and_fill(screen, kCentreX, kCentreY, 1,
+                   [](Screen& s) { s.draw_ellipse(kCentreX, kCentreY, kRadius, 1); });
   screen.draw_ellipse(kCentreX, kCentreY, kRadius, colour);
   screen.flood_fill(kCentreX, kCentreY, colour, colour);
   for (int i = 1; i <= 10; ++i) {

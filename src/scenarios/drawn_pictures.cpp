@@ -8,6 +8,7 @@
 
 #include "core/reseed.h"
 #include "platform/number_format.h"
+#include "scenarios/figure_fill.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scenery.h"
 
@@ -107,9 +108,11 @@ constexpr float kTowerCell = 20;
 
 void draw_crescent_moon(Game& g, float bx, float my) {
   Screen& screen = g.p.screen;
-  screen.draw_ellipse(bx - 80, my - 220, 20, 14, 1.4f, 5.0f);
-  screen.draw_ellipse(bx - 70, my - 221, 20, 14, 1.9f, 4.5f);
-  screen.flood_fill(bx - 95, my - 220, 14, 14);
+  // A yellow twinkle star may lie on the seed.
+  outline_and_fill(screen, bx - 95, my - 220, 14, [&](Screen& s) {
+    s.draw_ellipse(bx - 80, my - 220, 20, 14, 1.4f, 5.0f);
+    s.draw_ellipse(bx - 70, my - 221, 20, 14, 1.9f, 4.5f);
+  });
 }
 
 void draw_lattice_tower(Game& g, float bx, int colour) {

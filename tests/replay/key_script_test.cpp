@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "replay/key_script.h"
+#include "replay/script_stream.h"
 
 namespace vx {
 namespace {
@@ -116,6 +118,12 @@ TEST(KeyScript, ErrorMessagesShowControlBytesAndCutLongTokensWhole) {
       {"Ent\x1br", "bad token 'Ent\\x1br': "},
       // 59 letters and a two-byte character that would straddle the cut at 60.
       {std::string(59, 'a') + "é" + "b", "bad token '" + std::string(59, 'a') + "...': "},
+      // Bytes that are no whole UTF-8 character never reach the terminal raw; whole ones do.
+      {"En\xfftr", "bad token 'En\\xfftr': "},
+      {"\xc3(é", "bad token '\\xc3(é': "},
+      {"Ent\xe2\x82", "bad token 'Ent\\xe2\\x82': "},
+      {"\xc0\xaf\xed\xa0\x80", "bad token '\\xc0\\xaf\\xed\\xa0\\x80': "},  // overlong, surrogate
+      {"\xf0\x9f\x9a\x80x", "bad token '\xf0\x9f\x9a\x80x': "},
   };
   for (const Case& c : cases) {
     try {
@@ -146,6 +154,31 @@ TEST(KeyScript, SplitsAtWhitespaceKeepsQuotedTextAndDropsComments) {
   EXPECT_EQ(split_tokens("Enter \"open # and more"),
             (std::vector<std::string_view>{"Enter", "\"open # and more"}));
   EXPECT_THROW(parse_script("Enter \"open # and more"), BadToken);
+}
+
+// The stream reader cuts the same tokens as split_tokens, wherever its buffer happens to end.
+TEST(KeyScript, AStreamGivesTheSameTokens) {
+  const std::string script =
+      "# comment\nSpace \"ANA MARIA\"  Enter# after\n\t\"# no\"*2 \"a \\\" b\" idle:3\r\n"
+      "Right*20 \"open # and more";
+  std::istringstream in(script);
+  TokenReader reader(in);
+  std::vector<std::string> streamed;
+  for (std::string token; reader.next(token);) streamed.push_back(token);
+  const std::vector<std::string_view> split = split_tokens(script);
+  EXPECT_EQ(streamed, std::vector<std::string>(split.begin(), split.end()));
+}
+
+// Runs of one key become one step, so ten million Rights cost what one does.
+TEST(KeyScript, AStreamedScriptJoinsRunsOfOneKey) {
+  ScriptStream script({}, {"Right Right*3 Right", "Right Enter \"ab\" \"ab\"*2 idle:2 idle:5 Up"});
+  std::vector<ScriptStep> steps;
+  while (auto step = script.next_step()) steps.push_back(*step);
+  EXPECT_EQ(steps, (std::vector<ScriptStep>{{Kind::key, ext('M'), 6},
+                                            {Kind::key, "\r", 1},
+                                            {Kind::text, "ab", 3},
+                                            {Kind::idle, "", 7},
+                                            {Kind::key, ext('H'), 1}}));
 }
 
 TEST(KeyScript, StepsBecomeTheHostsScript) {

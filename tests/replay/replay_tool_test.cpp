@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "replay/outputs.h"
 #include "replay/replay.h"
+#include "support/game_fixture.h"
+#include "support/whole_game.h"
 
 namespace vx {
 namespace {
@@ -67,6 +70,7 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
       {{"--clock", "25:00:00"}, "bad value for --clock '25:00:00'"},
       {{"--max-polls", "-3"}, "bad value for --max-polls '-3'"},
       {{"--keys", "no/such/file.keys"}, "cannot read key file 'no/such/file.keys'"},
+      {{"--keys", "."}, "cannot read key file '.': is a directory"},
   };
   for (const Case& c : cases) {
     Outcome r = replay(c.args);
@@ -74,6 +78,49 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// A key file is read as the game goes, yet checked whole first: a bad token at its very end
+// stops the run before anything is written.
+TEST(ReplayTool, ABadTokenAnywhereInAKeyFileStopsTheRunBeforeItStarts) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "velixor_replay_bad_late_token";
+  fs::create_directories(dir);
+  const std::string keys = (dir / "late.keys").string(), png = (dir / "s.png").string();
+  {
+    std::ofstream file(keys);
+    for (int i = 0; i < 5000; ++i) file << "Right idle:3\n";
+    file << "Entr\n";
+  }
+  Outcome r = replay({"--keys", keys, "--png", png});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("bad token 'Entr'"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(png));
+  fs::remove_all(dir);
+}
+
+// The tones go to their file as the game queues them; the file holds what the host's own log
+// would have held.
+TEST(ReplayTool, TonesStreamedToTheirFileAreTheWholeLog) {
+  const std::vector<std::string_view> script = {"Space", "\"ANA\"", "Enter", "\"BETO\"",
+                                                "Enter", "idle:2",  "Enter", "idle:10"};
+  test::TestGame t;
+  test::keys(t.host,
+             {"Space", "\"ANA\"", "Enter", "\"BETO\"", "Enter", "idle:2", "Enter", "idle:10"});
+  t.run();
+  std::ostringstream expected;
+  write_sound_log(expected, t.host.sound_log());
+  ASSERT_GT(t.host.sound_log().size(), 50u) << "the shot sounds";
+
+  const std::string tones =
+      (std::filesystem::temp_directory_path() / "velixor_streamed.tones").string();
+  std::vector<std::string_view> args = script;
+  args.push_back("--tones");
+  args.push_back(tones);
+  Outcome r = replay(args);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(slurp(tones), expected.str());
+  std::filesystem::remove(tones);
 }
 
 TEST(ReplayTool, HelpNamesEveryOption) {
@@ -89,8 +136,9 @@ TEST(ReplayTool, EachWayARunEnds) {
   EXPECT_EQ(script.exit_code, 0) << script.err;
   EXPECT_TRUE(script.last_line().starts_with("ended: script ")) << script.out;
 
+  // Cut short, the run did not reach the end of its script: it must not pass for one that did.
   Outcome polls = replay({"--max-polls", "10", "idle:100"});
-  EXPECT_EQ(polls.exit_code, 0) << polls.err;
+  EXPECT_EQ(polls.exit_code, 3) << polls.err;
   EXPECT_TRUE(polls.last_line().starts_with("ended: max-polls ")) << polls.out;
 
   // A first name of one space ends the program.

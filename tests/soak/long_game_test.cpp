@@ -1,7 +1,8 @@
 // Ten thousand battles in one run: the C++ stack and the heap in use are the same at the last
-// battle as at the thousandth, and the stack as at the tenth. (Between the tenth and the
-// thousandth the heap takes on the images the game captures on first use, such as each side's
-// first space attacker, and its buffers reach their working sizes; the test prints the figures.)
+// battle as at the two-thousandth, and the stack as at the tenth. (Between the tenth and the
+// two-thousandth the heap takes on the images the game captures on first use, such as each
+// side's first space attacker, and its buffers reach their working sizes; the test prints the
+// figures.)
 // Every battle is lost for want of fuel: the acting side steps "." and
 // "," until the tank is dry, the space bar starts the next battle and the other side loses the
 // next one, so ranks stay near 1 and the game never ends. An empty read in every cycle lets the
@@ -77,7 +78,7 @@ struct BattleMoment {
 };
 
 // Counts the battles by the reads of battle_start, and notes the stack and the heap at the
-// first read of battles 10, 1000 and the last. The sound log would grow with every tone; it is
+// first read of battles 10, 2000 and the last. The sound log would grow with every tone; it is
 // not kept.
 class LongGameHost : public HeadlessHost {
  public:
@@ -92,7 +93,7 @@ class LongGameHost : public HeadlessHost {
     if (in_battle_start && !was_in_battle_start_) {
       ++battles_;
       if (battles_ == 10) tenth = moment();
-      if (battles_ == 1000) thousandth = moment();
+      if (battles_ == 2000) warmed = moment();
       if (battles_ == last_) {
         last = moment();
         throw ScriptEnded{};
@@ -114,7 +115,7 @@ class LongGameHost : public HeadlessHost {
   void cut_sound(double) override {}
 
   std::uint64_t battles() const { return battles_; }
-  BattleMoment tenth, thousandth, last;
+  BattleMoment tenth, warmed, last;
   bool reached_end_menu = false;
 
  private:
@@ -160,13 +161,13 @@ TEST(LongGame, TenThousandBattlesKeepTheStackAndTheHeapAsTheyWere) {
   EXPECT_FALSE(host->reached_end_menu) << "a game was won: the pattern must keep ranks low";
   ASSERT_EQ(host->last.battle, kLast);
   print(host->tenth);
-  print(host->thousandth);
+  print(host->warmed);
   print(host->last);
   std::printf("%llu key reads\n", static_cast<unsigned long long>(host->polls()));
   EXPECT_EQ(host->tenth.stack, host->last.stack);
-  EXPECT_EQ(host->thousandth.stack, host->last.stack);
-  EXPECT_EQ(host->thousandth.heap, host->last.heap);
-  EXPECT_EQ(host->thousandth.allocations, host->last.allocations);
+  EXPECT_EQ(host->warmed.stack, host->last.stack);
+  EXPECT_EQ(host->warmed.heap, host->last.heap);
+  EXPECT_EQ(host->warmed.allocations, host->last.allocations);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ endforeach()
 replay(0 Space "\" \"" Enter)
 expect_last_line(program)
 
-replay(0 --max-polls 5 idle:50)
+replay(3 --max-polls 5 idle:50)
 expect_last_line(max-polls)
 
 replay(2 Space Entr)

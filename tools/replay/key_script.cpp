@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <istream>
 #include <optional>
 
 #include "host/cp437.h"
@@ -35,6 +36,97 @@ constexpr std::array kNamedKeys = {
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The length of the whole UTF-8 character at the start of s, or 0 where the bytes there are not
+// one (a stray or missing continuation byte, an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t utf8_length(std::string_view s) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  if (lead < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < n) return 0;
+  const auto second = static_cast<unsigned char>(s[1]);
+  if (second < low || second > high) return 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+// Tokens are cut by the same rules from a whole script in memory and from a stream: a source
+// shows the next byte (kEnd at the end), and skips it or takes it into the token.
+constexpr int kEnd = -1;
+
+struct ViewSource {
+  std::string_view script;
+  std::size_t at = 0;
+  int peek() const { return at < script.size() ? static_cast<unsigned char>(script[at]) : kEnd; }
+  void skip() { ++at; }
+  void take() { ++at; }
+};
+
+struct StreamSource {
+  std::streambuf& in;
+  std::string& token;
+  int peek() {
+    const auto c = in.sgetc();
+    return c == std::char_traits<char>::eof() ? kEnd : c;
+  }
+  void skip() { in.sbumpc(); }
+  void take() { token.push_back(static_cast<char>(in.sbumpc())); }
+};
+
+// Skips whitespace and comments; false at the end of the script.
+template <class Source>
+bool at_next_token(Source& in) {
+  for (;;) {
+    const int c = in.peek();
+    if (c == kEnd) return false;
+    if (c == '#') {
+      while (in.peek() != kEnd && in.peek() != '\n') in.skip();
+    } else if (is_space(static_cast<char>(c))) {
+      in.skip();
+    } else {
+      return true;
+    }
+  }
+}
+
+// Up to whitespace or "#" outside quotes; inside them a backslash keeps the next byte whatever
+// it is.
+template <class Source>
+void take_token(Source& in) {
+  bool quoted = false;
+  for (int c; (c = in.peek()) != kEnd;) {
+    if (quoted) {
+      in.take();
+      if (c == '\\') {
+        if (in.peek() != kEnd) in.take();
+      } else if (c == '"') {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+      in.take();
+    } else if (is_space(static_cast<char>(c)) || c == '#') {
+      return;
+    } else {
+      in.take();
+    }
+  }
 }
 
 // A count of decimal digits, at most kMaxScriptCount.
@@ -131,24 +223,24 @@ std::optional<ScriptStep> parse_recording_token(std::string_view token) {
 
 std::string shown_token(std::string_view token) {
   constexpr std::size_t kLongest = 60;
-  std::size_t cut = token.size();
-  if (cut > kLongest) {
-    cut = kLongest;
-    while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
-  }
   std::string out;
-  for (char c : token.substr(0, cut)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
+  std::size_t i = 0;
+  while (i < token.size()) {
+    const std::size_t n = utf8_length(token.substr(i));
+    if (i + std::max<std::size_t>(n, 1) > kLongest) break;
+    const auto byte = static_cast<unsigned char>(token[i]);
+    if (n == 0 || byte < 0x20 || byte == 0x7F) {
       constexpr char kHex[] = "0123456789abcdef";
       out += "\\x";
       out += kHex[byte >> 4];
       out += kHex[byte & 15];
+      ++i;
     } else {
-      out += c;
+      out += token.substr(i, n);
+      i += n;
     }
   }
-  return cut < token.size() ? out + "..." : out;
+  return i < token.size() ? out + "..." : out;
 }
 
 BadToken::BadToken(std::string_view token, const std::string& why)
@@ -156,33 +248,25 @@ BadToken::BadToken(std::string_view token, const std::string& why)
 
 std::vector<std::string_view> split_tokens(std::string_view script) {
   std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  while (i < script.size()) {
-    char c = script[i];
-    if (is_space(c)) {
-      ++i;
-    } else if (c == '#') {
-      while (i < script.size() && script[i] != '\n') ++i;
-    } else {
-      std::size_t start = i;
-      bool quoted = false;
-      for (; i < script.size(); ++i) {
-        char d = script[i];
-        if (quoted) {
-          if (d == '\\' && i + 1 < script.size())
-            ++i;
-          else if (d == '"')
-            quoted = false;
-        } else if (d == '"') {
-          quoted = true;
-        } else if (is_space(d) || d == '#') {
-          break;
-        }
-      }
-      tokens.push_back(script.substr(start, i - start));
-    }
+  ViewSource in{script};
+  while (at_next_token(in)) {
+    const std::size_t start = in.at;
+    take_token(in);
+    tokens.push_back(script.substr(start, in.at - start));
   }
   return tokens;
+}
+
+TokenReader::TokenReader(std::istream& in) : in_(in) {}
+
+bool TokenReader::next(std::string& token) {
+  token.clear();
+  std::streambuf* buffer = in_.rdbuf();
+  if (!buffer) return false;
+  StreamSource source{*buffer, token};
+  if (!at_next_token(source)) return false;
+  take_token(source);
+  return true;
 }
 
 ScriptStep parse_token(std::string_view token) {

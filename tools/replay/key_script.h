@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,9 +47,21 @@ class BadToken : public std::runtime_error {
 // quotes starts a comment that runs to the end of the line.
 std::vector<std::string_view> split_tokens(std::string_view script);
 
+// The same tokens read from a stream one at a time, so that a script of any length costs no
+// more memory than its longest token.
+class TokenReader {
+ public:
+  explicit TokenReader(std::istream& in);
+  // The next token into `token`; false at the end of the stream.
+  bool next(std::string& token);
+
+ private:
+  std::istream& in_;
+};
+
 // One token: "text" (with \" and \\), a key name, or idle:N, each optionally followed by *N.
-// A token as an error message shows it: control bytes as \xNN, a long token cut before its
-// 61st byte without splitting a UTF-8 character.
+// A token as an error message shows it: control bytes and bytes that are not part of a whole
+// UTF-8 character as \xNN, a long token cut before its 61st byte without splitting a character.
 std::string shown_token(std::string_view token);
 
 // Throws BadToken.

@@ -138,17 +138,19 @@ void write_state_json(std::ostream& out, const Game& g) {
   out << "\n";
 }
 
-void write_sound_log(std::ostream& out, const std::vector<LoggedSound>& log) {
+void write_sound_entry(std::ostream& out, const LoggedSound& entry) {
   char line[96];
-  for (const LoggedSound& entry : log) {
-    const ScheduledSound& s = entry.sound;
-    if (entry.cut)
-      std::snprintf(line, sizeof line, "cut %.6f\n", s.start);
-    else
-      std::snprintf(line, sizeof line, "%.6f %d %d %s\n", s.start, s.hz, s.units,
-                    s.background ? "bg" : "fg");
-    out << line;
-  }
+  const ScheduledSound& s = entry.sound;
+  if (entry.cut)
+    std::snprintf(line, sizeof line, "cut %.6f\n", s.start);
+  else
+    std::snprintf(line, sizeof line, "%.6f %d %d %s\n", s.start, s.hz, s.units,
+                  s.background ? "bg" : "fg");
+  out << line;
+}
+
+void write_sound_log(std::ostream& out, const std::vector<LoggedSound>& log) {
+  for (const LoggedSound& entry : log) write_sound_entry(out, entry);
 }
 
 }  // namespace vx

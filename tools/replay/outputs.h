@@ -21,5 +21,7 @@ void write_state_json(std::ostream& out, const Game& g);
 
 // "<start> <hz> <units> <fg|bg>" per tone, "cut <moment>" per cut; seconds with 6 decimals.
 void write_sound_log(std::ostream& out, const std::vector<LoggedSound>& log);
+// One line of it, for a log written as the run goes.
+void write_sound_entry(std::ostream& out, const LoggedSound& entry);
 
 }  // namespace vx

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "key_script.h"
 #include "outputs.h"
 #include "run.h"
+#include "script_stream.h"
 
 namespace vx {
 
@@ -44,7 +44,9 @@ constexpr std::string_view kUsage =
     "  --level 1|2|3            the computer's skill: cadet, officer (default), ace\n"
     "  --help                   this text\n"
     "\n"
-    "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n";
+    "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n"
+    "Exit status: 0 the script or the program ended the run, 3 --max-polls cut it short,\n"
+    "2 a bad option or token, 1 a fault or an output that could not be written.\n";
 
 constexpr std::uint64_t kMaxPollsLimit = 1'000'000'000'000;
 
@@ -66,12 +68,6 @@ int parse_level(std::string_view text) {
   return text[0] - '0';
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadOption("cannot read key file '" + path + "'");
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Writes one output file; false (with a message) if it cannot be written.
 bool write_output(const std::string& path, std::ostream& err,
                   const std::function<void(std::ostream&)>& write) {
@@ -91,12 +87,26 @@ struct RunResult {
   double seconds;
 };
 
-// The game and everything it draws through, on the heap: the screen is large.
-RunResult play(const ReplayOptions& options, const std::vector<ScriptStep>& script,
-               std::ostream& err, bool& outputs_ok) {
+// The game and everything it draws through, on the heap: the screen is large. The script is read
+// as the game asks for keys, and the tones go straight to their file (or nowhere), so the run's
+// memory does not grow with its length.
+RunResult play(const ReplayOptions& options, std::optional<double> start_of_day, std::ostream& err,
+               bool& outputs_ok) {
   auto host = std::make_unique<HeadlessHost>(options.clock);
   host->set_max_polls(options.max_polls);
-  for (const ScriptStep& step : script) add_to_script(*host, step);
+  // A start: token holds from the run's first moment, wherever the script has it.
+  if (start_of_day) host->set_start_of_day(*start_of_day);
+  ScriptStream script(options.key_files, options.tokens);
+  host->set_script_feed([&script](HeadlessHost& h) {
+    const std::optional<ScriptStep> step = script.next_step();
+    if (step && step->kind != ScriptStep::Kind::start) add_to_script(h, *step);
+    return step.has_value();
+  });
+  std::ofstream tones;
+  if (!options.tones.empty()) tones.open(options.tones, std::ios::binary);
+  host->set_sound_sink([&](const LoggedSound& entry) {
+    if (tones.is_open()) write_sound_entry(tones, entry);
+  });
   auto platform = std::make_unique<Platform>(*host);
   auto game = std::make_unique<Game>(*platform);
   std::unique_ptr<ComputerOfficer> officer;
@@ -117,8 +127,13 @@ RunResult play(const ReplayOptions& options, const std::vector<ScriptStep>& scri
                              [&](std::ostream& o) { write_text_grid(o, platform->screen); });
   outputs_ok &=
       write_output(options.state, err, [&](std::ostream& o) { write_state_json(o, *game); });
-  outputs_ok &= write_output(options.tones, err,
-                             [&](std::ostream& o) { write_sound_log(o, host->sound_log()); });
+  if (!options.tones.empty()) {
+    tones.close();
+    if (!tones) {
+      err << "velixor-replay: cannot write '" << options.tones << "'\n";
+      outputs_ok = false;
+    }
+  }
   return {end, host->now()};
 }
 
@@ -171,34 +186,24 @@ ReplayOptions parse_options(std::span<const std::string_view> args) {
 }
 
 int run_replay(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  const auto refused = [&](const std::exception& e) {
+    err << "velixor-replay: " << e.what() << "\n";
+    return 2;
+  };
   ReplayOptions options;
-  std::vector<ScriptStep> script;
+  std::optional<double> start_of_day;
   try {
     options = parse_options(args);
     if (options.help) {
       out << kUsage;
       return 0;
     }
-    for (const std::string& path : options.key_files) {
-      std::string text = read_file(path);
-      if (const std::size_t complete = complete_length(text); complete < text.size()) {
-        err << "velixor-replay: warning: the last line of recording '" << path
-            << "' is unfinished (cut short while it was written); it is left out\n";
-        text.resize(complete);
-      }
-      std::vector<ScriptStep> steps = parse_script(text);
-      script.insert(script.end(), steps.begin(), steps.end());
-    }
-    for (std::string_view arg : options.tokens) {
-      std::vector<ScriptStep> steps = parse_script(arg);
-      script.insert(script.end(), steps.begin(), steps.end());
-    }
+    // The whole script is checked before the game starts, then read again as the game runs.
+    start_of_day = check_script(options.key_files, options.tokens, err);
   } catch (const BadOption& e) {
-    err << "velixor-replay: " << e.what() << "\n";
-    return 2;
+    return refused(e);
   } catch (const BadToken& e) {
-    err << "velixor-replay: " << e.what() << "\n";
-    return 2;
+    return refused(e);
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
     return 1;
@@ -206,13 +211,18 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
 
   try {
     bool outputs_ok = false;
-    RunResult result = play(options, script, err, outputs_ok);
+    RunResult result = play(options, start_of_day, err, outputs_ok);
     if (!outputs_ok) return 1;
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
     out << "ended: " << run_end_name(result.end) << " " << seconds << "\n";
     out.flush();
-    return 0;
+    // A run cut short never reached the end of its script: it must not pass for one that did.
+    return result.end == RunEnd::max_polls ? 3 : 0;
+  } catch (const BadOption& e) {  // a key file changed or vanished since it was checked
+    return refused(e);
+  } catch (const BadToken& e) {
+    return refused(e);
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
   } catch (...) {

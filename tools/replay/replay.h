@@ -34,8 +34,8 @@ double parse_clock(std::string_view text);
 // The arguments after the program's name; throws BadOption. Tokens are kept as views into args.
 ReplayOptions parse_options(std::span<const std::string_view> args);
 
-// The whole tool: 0 when the run ended (stdout's last line says how), 2 for a bad option or
-// token, 1 for a fault.
+// The whole tool: 0 when the script or the program ended the run, 3 when --max-polls cut it
+// short (stdout's last line says how), 2 for a bad option or token, 1 for a fault.
 int run_replay(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 }  // namespace vx

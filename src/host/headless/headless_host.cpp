@@ -45,8 +45,16 @@ void HeadlessHost::set_start_of_day(double seconds) {
   start_of_day_ = within_day(seconds);
 }
 
+void HeadlessHost::refill_script() {
+  while (script_.empty() && feed_) {
+    if (!feed_(*this)) feed_ = nullptr;
+  }
+}
+
 void HeadlessHost::take_reached_pins() {
-  while (!script_.empty() && script_.front().kind == ScriptItem::Kind::pin) {
+  // A streamed script is refilled first, so a pin reads the same as with the whole script held.
+  for (refill_script(); !script_.empty() && script_.front().kind == ScriptItem::Kind::pin;
+       refill_script()) {
     pinned_.push_back(script_.front().pinned);
     script_.pop_front();
   }
@@ -106,15 +114,22 @@ void HeadlessHost::poll_keys(KeyQueue& keys) {
   if (item_done) script_.pop_front();
 }
 
+void HeadlessHost::log_sound(const LoggedSound& entry) {
+  if (sink_)
+    sink_(entry);
+  else
+    log_.push_back(entry);
+}
+
 void HeadlessHost::schedule_sound(const ScheduledSound& sound) {
-  log_.push_back({false, sound});
+  log_sound({false, sound});
 }
 
 void HeadlessHost::cut_sound(double at) {
   LoggedSound entry;
   entry.cut = true;
   entry.sound.start = at;
-  log_.push_back(entry);
+  log_sound(entry);
 }
 
 }  // namespace vx

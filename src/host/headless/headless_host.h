@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,18 @@ class HeadlessHost : public Host {
   // Moves the start of the virtual clock: the time of day at the start of the run.
   void set_start_of_day(double seconds);
   bool script_used_up() const { return script_.empty(); }
+  // A script too long to hold: the feed is asked for more whenever what is queued runs out, and
+  // answers false once it has nothing left.
+  using ScriptFeed = std::function<bool(HeadlessHost&)>;
+  void set_script_feed(ScriptFeed feed) { feed_ = std::move(feed); }
   void set_max_polls(std::uint64_t n) { max_polls_ = n; }
   std::uint64_t polls() const { return polls_; }
 
   const std::vector<LoggedSound>& sound_log() const { return log_; }
+  // Every entry goes to the sink instead of the log, which then stays empty: a long run need not
+  // keep its sounds, or can write them out as they come.
+  using SoundSink = std::function<void(const LoggedSound&)>;
+  void set_sound_sink(SoundSink sink) { sink_ = std::move(sink); }
   const Framebuffer& framebuffer() const { return *screen_.pixels; }
   bool has_screen() const { return screen_.pixels != nullptr; }
   std::uint64_t frames() const { return frames_; }
@@ -72,16 +81,21 @@ class HeadlessHost : public Host {
     double pinned = 0;          // for a pin, the time of day
   };
   // Pins the script has reached wait for the clock's next readings.
+  void refill_script();
   void take_reached_pins();
   double start_of_day_;
   double now_ = 0;
   std::deque<ScriptItem> script_;
   std::deque<double> pinned_;
+  ScriptFeed feed_;
+  SoundSink sink_;
   std::uint64_t polls_ = 0;
   std::uint64_t max_polls_ = 10'000'000;
   std::uint64_t frames_ = 0;
   std::vector<LoggedSound> log_;
   ScreenSource screen_;
+
+  void log_sound(const LoggedSound& entry);
 };
 
 // Writes the framebuffer as an 8-bit indexed PNG whose palette is the game's 16 colours, so a

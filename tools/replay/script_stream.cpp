@@ -1,0 +1,154 @@
+#include "script_stream.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <ios>
+#include <limits>
+#include <utility>
+
+#include "replay.h"
+
+namespace vx {
+
+namespace {
+
+// Keys, texts and empty reads join; a pinned clock value or a stamp stays a step of its own.
+bool joinable(const ScriptStep& run, const ScriptStep& next) {
+  using Kind = ScriptStep::Kind;
+  if (run.kind != Kind::key && run.kind != Kind::text && run.kind != Kind::idle) return false;
+  return run.kind == next.kind && run.keys == next.keys &&
+         next.times <= std::numeric_limits<std::uint64_t>::max() - run.times;
+}
+
+BadOption unreadable(const std::string& path, const std::string& why = {}) {
+  return BadOption("cannot read key file '" + path + "'" + (why.empty() ? "" : ": " + why));
+}
+
+}  // namespace
+
+ScriptStream::ScriptStream(std::vector<std::string> key_files, std::vector<std::string_view> args,
+                           std::ostream* warnings)
+    : key_files_(std::move(key_files)), args_(std::move(args)), warnings_(warnings) {}
+
+namespace {
+
+// Where a recording that does not end with a line end has its last whole line end; -1 for a file
+// that is whole or is not a recording. Reads the file's head to see whether it is a recording and
+// its tail to find the last line end.
+std::streamoff cut_recording_limit(std::ifstream& file) {
+  std::streambuf& buffer = *file.rdbuf();
+  const std::streamoff size = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  if (size <= 0) return buffer.pubseekpos(0, std::ios::in), -1;
+  std::streamoff limit = -1;
+  buffer.pubseekoff(-1, std::ios::end, std::ios::in);
+  if (buffer.sgetc() != '\n') {
+    // Whether it is a recording: the header is the first token, after blanks and comments.
+    std::string head;
+    buffer.pubseekpos(0, std::ios::in);
+    for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+      head += static_cast<char>(c);
+      if (is_recording(head) || head.size() > kRecordingHeader.size() + 4096) break;
+    }
+    if (is_recording(head)) {
+      limit = 0;
+      char c = 0;
+      for (std::streamoff at = size - 1; at >= 0; --at) {
+        buffer.pubseekpos(at, std::ios::in);
+        c = static_cast<char>(buffer.sgetc());
+        if (c == '\n') {
+          limit = at + 1;
+          break;
+        }
+      }
+    }
+  }
+  buffer.pubseekpos(0, std::ios::in);
+  return limit;
+}
+
+}  // namespace
+
+void ScriptStream::open_next_file() {
+  const std::string& path = key_files_[next_file_++];
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw unreadable(path, "is a directory");
+  file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*file_) throw unreadable(path);
+  file_limit_ = cut_recording_limit(*file_);
+  if (file_limit_ >= 0 && warnings_)
+    *warnings_ << "velixor-replay: warning: the last line of recording '" << path
+               << "' is unfinished (cut short while it was written); it is left out\n";
+  tokens_in_source_ = 0;
+  reader_.emplace(*file_);
+}
+
+bool ScriptStream::next_file_token(std::string& token) {
+  if (!reader_->next(token)) return false;
+  if (file_limit_ < 0) return true;
+  // A token that ends past the last whole line belongs to the line that was cut.
+  const std::streamoff at = file_->rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+  return at >= 0 && at <= file_limit_;
+}
+
+bool ScriptStream::next_token(std::string& token) {
+  for (;;) {
+    if (reader_) {
+      try {
+        if (next_file_token(token)) return true;
+      } catch (const std::ios_base::failure&) {
+        throw unreadable(key_files_[next_file_ - 1], std::strerror(errno));
+      }
+      reader_.reset();
+      file_.reset();
+    } else if (next_file_ < key_files_.size()) {
+      open_next_file();
+    } else if (next_arg_token_ < arg_tokens_.size()) {
+      token.assign(arg_tokens_[next_arg_token_++]);
+      return true;
+    } else if (next_arg_ < args_.size()) {
+      arg_tokens_ = split_tokens(args_[next_arg_++]);
+      next_arg_token_ = 0;
+      tokens_in_source_ = 0;
+    } else {
+      return false;
+    }
+  }
+}
+
+std::optional<ScriptStep> ScriptStream::next_parsed() {
+  std::string token;
+  if (!next_token(token)) return std::nullopt;
+  ScriptStep step = parse_token(token);
+  const bool first_of_source = tokens_in_source_++ == 0;
+  if (step.kind == ScriptStep::Kind::header && !first_of_source)
+    throw BadToken(token, "the recording header must be the first token of its file");
+  return step;
+}
+
+std::optional<ScriptStep> ScriptStream::next_step() {
+  while (std::optional<ScriptStep> parsed = next_parsed()) {
+    ScriptStep step = std::move(*parsed);
+    if (!pending_) {
+      pending_ = std::move(step);
+    } else if (joinable(*pending_, step)) {
+      pending_->times += step.times;
+    } else {
+      return std::exchange(pending_, std::move(step));
+    }
+  }
+  return std::exchange(pending_, std::nullopt);
+}
+
+std::optional<double> check_script(const std::vector<std::string>& key_files,
+                                   const std::vector<std::string_view>& args,
+                                   std::ostream& warnings) {
+  ScriptStream script(key_files, args, &warnings);
+  std::optional<double> start;
+  while (std::optional<ScriptStep> step = script.next_parsed())
+    if (step->kind == ScriptStep::Kind::start) start = step->seconds;
+  return start;
+}
+
+}  // namespace vx
