@@ -8,6 +8,7 @@
 
 #include "computer/officer.h"
 #include "duel.h"
+#include "host/headless/png_writer.h"
 #include "replay/outputs.h"
 #include "replay/replay.h"
 #include "support/game_fixture.h"

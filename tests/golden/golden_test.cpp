@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/png_writer.h"
 #include "support/whole_game.h"
 
 namespace vx {

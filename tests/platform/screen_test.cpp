@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "host/headless/png_writer.h"
 #include "platform/font.h"
 
 namespace vx {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/cp437.h"
+#include "host/headless/png_writer.h"
 #include "replay/key_script.h"
 #include "replay/outputs.h"
 

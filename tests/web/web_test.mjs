@@ -118,6 +118,12 @@ const whole = (name, tokens) => {
 };
 const heldArena = whole('held-arena', [...REGISTRATION, 'idle:5']);
 const heldShot = whole('held-shot', [...REGISTRATION, 'idle:5', 'Enter', 'idle:5']);
+// Against the ace on ship 2: only the first name is typed, the computer types its own; after
+// the person's shot, the computer's.
+const ACE = ['--computer', '2', '--level', '3'];
+const aceArena = whole('ace-arena', [...ACE, 'Space', '"ANA"', 'Enter', 'idle:5']);
+const aceShot = whole('ace-shot',
+                      [...ACE, 'Space', '"ANA"', 'Enter', 'idle:5', 'Enter', 'idle:20']);
 
 // ---- the browser ----------------------------------------------------------------------------
 
@@ -311,6 +317,7 @@ async function pictureLayout(page) {
     const ratio = window.devicePixelRatio;
     const picture = document.getElementById('screen').getBoundingClientRect();
     const pad = document.getElementById('pad').getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
     const overlap = pad.width > 0 && picture.left < pad.right && pad.left < picture.right &&
                     picture.top < pad.bottom && pad.top < picture.bottom;
     return {
@@ -318,20 +325,26 @@ async function pictureLayout(page) {
       inside: picture.left >= 0 && picture.top >= 0 && picture.right <= window.innerWidth + 0.5 &&
               picture.bottom <= window.innerHeight + 0.5,
       overlap, padShown: pad.width > 0,
+      // The picture as large as the stage lets it be, one way or the other.
+      fills: Math.abs(picture.width - stage.width) < 1 ||
+             Math.abs(picture.height - stage.height) < 1,
       smooth: document.getElementById('screen').classList.contains('smooth'),
     };
   });
 }
 
-// Whole device pixels per game pixel where there is room for one, smoothly smaller below;
-// the picture keeps its shape and stays inside the window and off the pad, in both ways up.
+// Whole device pixels per game pixel where that step keeps three quarters of the room or more;
+// elsewhere the picture fills the room, smoothed. It keeps its shape and stays inside the window
+// and off the pad, in both ways up. scale is the whole step expected, or 'fills'.
 const PHONE_LAYOUTS = [  // at 3 device pixels to the CSS pixel, with the pad
-  { name: 'portrait', width: 390, height: 844, pad: true, scale: 1 },
+  // One whole step would be 640 of the 1170 device pixels across.
+  { name: 'portrait', width: 390, height: 844, pad: true, scale: 'fills' },
   { name: 'landscape', width: 844, height: 390, pad: true, scale: 2 },
 ];
 const DESKTOP_LAYOUTS = [  // at one device pixel to the CSS pixel
-  { name: 'pad asked for', width: 1400, height: 1000, pad: true, scale: 1 },
-  { name: 'a small window', width: 560, height: 440, pad: false, scale: null },
+  // Beside the pad there is room for 1.67 steps: one would leave 40 % of it empty.
+  { name: 'pad asked for', width: 1400, height: 1000, pad: true, scale: 'fills' },
+  { name: 'a small window', width: 560, height: 440, pad: false, scale: 'fills' },
 ];
 async function checkLayouts(page, layouts) {
   for (const layout of layouts) {
@@ -345,10 +358,12 @@ async function checkLayouts(page, layouts) {
         !seen.inside ? 'the picture is not inside the window' :
         seen.overlap ? 'the picture and the pad overlap' :
         Math.abs(seen.width * 3 - seen.height * 4) > 1 ? 'the picture is not 4:3' :
-        layout.scale !== null && (seen.smooth || Math.abs(seen.width - 640 * layout.scale) > 0.5)
+        layout.scale !== 'fills' &&
+            (seen.smooth || Math.abs(seen.width - 640 * layout.scale) > 0.5)
             ? `the picture is ${seen.width} device pixels wide, not ${640 * layout.scale}` :
-        layout.scale === null && (!seen.smooth || seen.width >= 640 || seen.width < 500)
-            ? `the picture is ${seen.width} device pixels wide, not smoothly under 640` : null;
+        layout.scale === 'fills' && (!seen.smooth || !seen.fills)
+            ? `the picture (${seen.width} device pixels wide) does not fill the room smoothly` :
+        null;
     if (problem) throw new Error(`${layout.name} (${layout.width} x ${layout.height}): ${problem}`);
   }
 }
@@ -403,6 +418,31 @@ async function playSingleFile(browser) {
   if (audio !== 'worklet') throw new Error(`the one file's sound did not start: ${audio}`);
   if (fetched.length > 0) throw new Error(`the one file fetched ${fetched.join(', ')}`);
   console.log('ok: the one-file page plays a shot from file:// and fetches nothing');
+  await page.context().close();
+}
+
+// A link that asks for the computer: the person types one name and fires; the officer types its
+// own name and fires as velixor-replay's does for the same keys. The help panel shows the
+// choice, and a new one loads the page again with it in the address.
+async function playAgainstComputer(browser) {
+  const page = await heldPage(browser.newContext({ viewport: VIEWPORT }),
+                              options.url + '?computer=2&level=3');
+  await waitForReference(page, titleRef);
+  await page.keyboard.press('Space');
+  await page.keyboard.type('ANA');
+  await page.keyboard.press('Enter');
+  await waitForReference(page, aceArena);
+  await page.keyboard.press('Enter');
+  await waitForReference(page, aceShot, 30000);
+  await page.locator('#screen').screenshot({ path: join(options.artifacts, 'ace-shot.png') });
+  const shown = await page.evaluate(() => [document.getElementById('computer-choice').value,
+                                           document.getElementById('level-choice').value]);
+  if (shown.join() !== '2,3') throw new Error(`the help panel shows the choice as ${shown}`);
+  await page.click('#help-button');
+  await Promise.all([page.waitForURL(/\?computer=1&level=3$/),
+                     page.selectOption('#computer-choice', '1')]);
+  console.log("ok: ?computer=2&level=3 plays the replay's registration and shots against the " +
+              'ace; the help panel changes the choice');
   await page.context().close();
 }
 
@@ -548,6 +588,7 @@ try {
 
   await playByTouch(browser);
   await playSingleFile(browser);
+  await playAgainstComputer(browser);
 
   if (errors.length > 0) throw new Error(`errors on the page: ${errors.join('; ')}`);
 } finally {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "host/headless/png_writer.h"
 #include "icon/ship_icon.h"
 
 int main(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include "computer/officer.h"
 #include "core/game.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/png_writer.h"
 #include "key_script.h"
 #include "outputs.h"
 #include "run.h"

@@ -98,11 +98,4 @@ class HeadlessHost : public Host {
   void log_sound(const LoggedSound& entry);
 };
 
-// Writes the framebuffer as an 8-bit indexed PNG whose palette is the game's 16 colours, so a
-// pixel's index is its colour number. Returns false if the file cannot be written.
-bool write_indexed_png(const std::string& path, const Framebuffer& pixels);
-
-// Writes width × height pixels given as 0xAARRGGBB rows as an RGBA PNG.
-bool write_argb_png(const std::string& path, const std::uint32_t* argb, int width, int height);
-
 }  // namespace vx

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/headless/headless_host.h"
+#include "host/headless/png_writer.h"
 
 namespace vx {
 

@@ -1,8 +1,14 @@
 // The game for players in a browser: the page's canvas, keyboard and sound. When the game
-// ends, the page says so on a black screen; reloading it starts a new game.
+// ends, the page says so on a black screen; reloading it starts a new game. The page's address
+// may ask for a computer officer (?computer=2&level=3): the page hands it over as the desktop
+// program's --computer and --level.
+#include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "app/options.h"
+#include "computer/officer.h"
 #include "core/game.h"
 #include "host/cp437.h"
 #include "host/web/web_host.h"
@@ -25,13 +31,36 @@ void show_game_over(vx::Platform& platform) {
   screen.print_text(line, false);
 }
 
+// The sides the computer plays (0: none) and its level, from the page's arguments. A choice the
+// parser refuses leaves both ships to people and says why on the console.
+vx::Options computer_choice(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const vx::ParsedOptions parsed = vx::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "velixor: %s; both ships are played by people\n", parsed.error.c_str());
+    return {};
+  }
+  return parsed.options;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const vx::Options choice = computer_choice(argc, argv);
   // The host, the screen and the game's state are large: they live on the heap, not the stack.
   auto host = std::make_unique<vx::WebHost>();
   auto platform = std::make_unique<vx::Platform>(*host);
   auto game = std::make_unique<vx::Game>(*platform);
+  // The officer plays at a person's pace: its pauses are the host's waits, which hand the
+  // processor to the browser as every other wait of the game does.
+  std::unique_ptr<vx::ComputerOfficer> officer;
+  if (choice.computer != 0) {
+    vx::ComputerSetup setup =
+        vx::computer_setup(choice.computer, choice.level, /*human_pace=*/true);
+    setup.start_time_of_day = host->time_of_day();
+    officer = std::make_unique<vx::ComputerOfficer>(*game, setup);
+    platform->keyboard.set_source(officer.get());
+  }
   vx::run_game(*game);
 
   host->cut_sound(host->now());

@@ -1,7 +1,22 @@
 // The page around the game: the picture's size, the buttons of the bar, the help panel, and the
 // on-screen pad, whose taps reach the game as the keyboard's keys do (the program reads both
-// from the window's key events), with a text entry that opens the device's own keyboard.
+// from the window's key events), with a text entry that opens the device's own keyboard. The
+// page's address may ask for a computer officer (?computer=1|2|both&level=1|2|3), which the
+// program reads as the desktop program's --computer and --level. What the help panel's lists
+// do not offer is left out, so the lists always show what is played.
+const velixorChoice = (function () {
+  const query = new URLSearchParams(window.location.search);
+  const offered = function (id, value, otherwise) {
+    const options = Array.from(document.getElementById(id).options);
+    return options.some(function (o) { return o.value === value; }) ? value : otherwise;
+  };
+  return { computer: offered('computer-choice', query.get('computer'), ''),
+           level: offered('level-choice', query.get('level'), '2') };
+})();
+
 var Module = {
+  arguments: velixorChoice.computer === '' ? [] :
+      ['--computer', velixorChoice.computer, '--level', velixorChoice.level],
   onRuntimeInitialized: function () { document.body.dataset.state = 'running'; },
   print: function (text) { console.log(text); },
   printErr: function (text) { console.error(text); },
@@ -17,13 +32,15 @@ var Module = {
   const help = document.getElementById('help');
   const coarse = window.matchMedia('(pointer: coarse)');
 
-  // Whole device pixels per game pixel where the stage has room for the picture at least once;
-  // below that, the largest size that fits, smoothed.
+  // Whole device pixels per game pixel where the whole step keeps at least three quarters of
+  // the room the stage has for the picture; elsewhere (a phone's many device pixels to a small
+  // screen, or less room than one pixel each) the largest size that fits, smoothed.
+  const WHOLE_STEP_KEEPS = 0.75;
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = stage.getBoundingClientRect();
     const scale = Math.min(room.width * ratio / 640, room.height * ratio / 480);
-    const whole = scale >= 1;
+    const whole = scale >= 1 && Math.floor(scale) / scale >= WHOLE_STEP_KEEPS;
     const used = whole ? Math.floor(scale) : Math.max(scale, 0.1);
     canvas.classList.toggle('smooth', !whole);
     canvas.style.width = (640 * used / ratio) + 'px';
@@ -133,6 +150,31 @@ var Module = {
     helpButton.setAttribute('aria-expanded', String(open));
   }
   onClick('help-button', function () { showHelp(help.hidden); });
+
+  // The computer's choice in the help panel shows the address's; a new choice loads the page
+  // again with it in the address, so a game starts from the title with the new officer.
+  const computerChoice = document.getElementById('computer-choice');
+  const levelChoice = document.getElementById('level-choice');
+  computerChoice.value = velixorChoice.computer;
+  levelChoice.value = velixorChoice.level;
+  levelChoice.disabled = computerChoice.value === '';
+  function choose() {
+    const query = new URLSearchParams(window.location.search);
+    query.delete('computer');
+    query.delete('level');
+    if (computerChoice.value !== '') {
+      query.set('computer', computerChoice.value);
+      query.set('level', levelChoice.value);
+    }
+    const address = new URL(window.location.href);
+    address.search = query.toString();
+    window.location.assign(address.href);
+  }
+  [computerChoice, levelChoice].forEach(function (select) {
+    select.addEventListener('change', choose);
+    // A key lets go of the list, as a button never holds it: the key is the game's.
+    select.addEventListener('keydown', function () { select.blur(); });
+  });
   onClick('help-close', function () { showHelp(false); });
   onClick('fullscreen-button', function () {
     if (document.fullscreenElement) {
