@@ -1,12 +1,13 @@
 // How closely the SDL host keeps the pace the tones give: a level shot across an empty arena and
-// the quit sequence's rising sweep, each timed on the wall clock and set beside the length of
-// the tones it queued (units of 1/400.4 s). The game waits for its tones and nothing else, so
+// the quit sequence's rising sweep, each timed on the host's clock (the wall clock) from the call
+// to the end of its last tone and set beside the length of the tones it queued (units of
+// 1/400.4 s). The game waits for its tones and nothing else, so
 // any difference is time the host lost: oversleeping, or drawing and presenting that did not
 // fit between two tones.
 //
 // Prints one line per figure; then, unless SDL_VIDEODRIVER is dummy, waits for its window to be
 // closed (the desktop measurement closes it), so that it ends as the game does.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +40,43 @@ class CountingHost : public Host {
   void idle() override { inner_.idle(); }
   void poll_keys(KeyQueue& keys) override { inner_.poll_keys(keys); }
   void set_screen(ScreenSource source) override { inner_.set_screen(source); }
+  double due() override { return inner_.due(); }
   void schedule_sound(const ScheduledSound& sound) override {
     units += sound.units;
+    // Inside a sequence every tone follows the one before; a gap is time the schedule lost.
+    if (units > sound.units && sound.start > last_end) {
+      ++gaps;
+      gap_seconds += sound.start - last_end;
+      largest_gap = std::max(largest_gap, sound.start - last_end);
+    }
+    last_end = sound.end;
+    // Queued after its moment: the sound card may have passed the start already.
+    const double late = inner_.now() - sound.start;
+    latest = std::max(latest, late);
+    if (late > 0.002) ++late_tones;
+    ++tones;
     inner_.schedule_sound(sound);
   }
   void cut_sound(double at) override { inner_.cut_sound(at); }
 
+  void start_counting() {
+    units = 0;
+    gaps = 0;
+    gap_seconds = 0;
+    largest_gap = 0;
+    latest = 0;
+    late_tones = 0;
+    tones = 0;
+  }
+
   long long units = 0;
+  double last_end = 0;
+  int gaps = 0;
+  double gap_seconds = 0;
+  double largest_gap = 0;
+  double latest = 0;   // the most a tone was queued after its start
+  int late_tones = 0;  // tones queued more than 2 ms after their start
+  int tones = 0;
   bool stop_at_first_frame = false;
 
  private:
@@ -57,25 +88,44 @@ constexpr double kUnitsPerSecond = 18.2 * 22;
 struct Pace {
   double wall = 0;   // from the call to the end of its last tone
   double tones = 0;  // what the tones' units add up to
+  int gaps = 0;      // places where a tone began later than the one before it ended
+  double gap_seconds = 0;
+  double largest_gap = 0;
+  double latest = 0;
+  int late_tones = 0;
+  int count = 0;  // tones queued
 };
 
 template <class Sequence>
 Pace time_sequence(Platform& p, CountingHost& host, Sequence&& sequence) {
-  host.units = 0;
-  const auto start = std::chrono::steady_clock::now();
+  // The new arena is on the screen before the sequence begins, as a turn's key loop shows it.
+  host.wait_frame();
+  host.start_counting();
+  const double start = host.now();
   sequence();
   // The last tone is still sounding when a foreground tone returns; the sequence is over when
-  // it has ended.
-  host.wait_until(p.sound.end_of_queue());
+  // it has ended, which is when the sound card plays its end (how late the game then wakes is
+  // no part of it).
+  const double end = p.sound.end_of_queue();
+  host.wait_until(end);
   Pace pace;
-  pace.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  pace.wall = end - start;
   pace.tones = static_cast<double>(host.units) / kUnitsPerSecond;
+  pace.gaps = host.gaps;
+  pace.gap_seconds = host.gap_seconds;
+  pace.largest_gap = host.largest_gap;
+  pace.latest = host.latest;
+  pace.late_tones = host.late_tones;
+  pace.count = host.tones;
   return pace;
 }
 
 void report(const char* name, const Pace& pace) {
-  std::printf("%s: wall %.4f s, tones %.4f s, ratio %.4f\n", name, pace.wall, pace.tones,
-              pace.wall / pace.tones);
+  std::printf(
+      "%s: wall %.4f s, tones %.4f s, gaps %d of %.1f ms (largest %.1f ms), queued late %d of "
+      "%d (latest %.1f ms), ratio %.4f\n",
+      name, pace.wall, pace.tones, pace.gaps, 1000 * pace.gap_seconds, 1000 * pace.largest_gap,
+      pace.late_tones, pace.count, 1000 * pace.latest, pace.wall / pace.tones);
   std::fflush(stdout);
 }
 
@@ -105,8 +155,8 @@ int run(bool wait_for_close) {
   for (int i = 0; i < 3; ++i) {
     empty_arena_with_left_ship(g);
     draw_ship(g, Side::right);
-    host.stop_at_first_frame = true;
     report("quit sweep", time_sequence(*platform, host, [&] {
+             host.stop_at_first_frame = true;
              try {
                quit_sequence(g);
              } catch (const CountingHost::FlyApartBegins&) {

@@ -150,6 +150,21 @@ case "$case_name" in
     grep -q '^pace: .*, silent$' "$work/app.out" || fail "not silent"
     [ "$rc" -eq 0 ] || fail "the shot did not keep to the length of its tones (exit $rc)"
     ;;
+  disk_audio_shot)
+    # SDL's disk driver writes what the sound card would have played to a file.
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+    rc=0
+    timeout 120 "$probe" pace >"$work/app.out" 2>"$work/app.err" || rc=$?
+    cat "$work/app.out"
+    [ "$rc" -eq 0 ] || fail "the shot did not keep to the length of its tones (exit $rc)"
+    grep -q '^pace: .*, playing$' "$work/app.out" || fail "the disk driver did not play"
+    hz=$(sed -n 's/^pace: [0-9]* tones at \([0-9]*\) Hz.*/\1/p' "$work/app.out")
+    clock=$(sed -n 's/^clock: \([0-9.]*\) s.*/\1/p' "$work/app.out")
+    late=$(sed -n 's/^late: \([0-9]*\) tones.*/\1/p' "$work/app.out")
+    [ -n "$hz" ] && [ "$hz" -gt 0 ] || fail "the shot had no single pitch"
+    python3 "$here/tone_gaps.py" "$work/audio.raw" 48000 "$hz" "$clock" "$late" ||
+      fail "the recorded shot has a gap or a wrong pitch"
+    ;;
   alt_enter_twice)
     to_name_entry
     xdotool type --window "$window" --delay 30 "ANA"

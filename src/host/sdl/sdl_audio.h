@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/sdl/monotonic_clock.h"
+#include "host/sdl/render_place.h"
 #include "host/sdl/square_wave.h"
 
 namespace vx {
@@ -27,6 +28,12 @@ class SdlAudio {
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
+
+  // A buffer of this many frames at 48 kHz is 10 ms: with the place's margins a tone reaches
+  // SDL's callback 3 to 15 ms after its moment, and a device that is late by less than a buffer
+  // still finds the next one ready. (SDL's disk driver sleeps whole milliseconds per buffer, so
+  // a buffer of whole milliseconds lets it keep the clock's pace.)
+  static constexpr Uint16 kBufferFrames = 480;
 
   bool playing() const { return device_ != 0; }
   void schedule(const ScheduledSound& sound);
@@ -47,8 +54,7 @@ class SdlAudio {
   // The audio thread's own.
   std::array<ScheduledSound, kCapacity> snapshot_{};
   SquareVoice voice_{48000};
-  double next_sample_time_ = 0;
-  bool anchored_ = false;
+  RenderPlace place_;
 };
 
 }  // namespace vx

@@ -39,9 +39,11 @@ constexpr int kPlayerWaitMs = 100;
 constexpr int kLowestRefresh = 24;
 constexpr int kHighestRefresh = 500;
 // A wait the game woke from later than this was not a scheduler's slip but time the game spent
-// (or lost) on purpose; its tones keep the delay. The sound card renders this far behind the
-// clock, so a tone scheduled this much in the past is still heard whole.
-constexpr double kSlightlyLate = 0.010;
+// on purpose; its next tone keeps the delay. Within it a busy machine's slip (up to about 24 ms
+// here with every core busy) is closed up: the tone follows the one before as it would have on
+// time. What of it the sound card has already passed is not heard, as it would not have been
+// heard had the schedule been stretched instead.
+constexpr double kSlightlyLate = 0.025;
 
 constexpr std::array<std::uint32_t, 16> argb_palette() {
   std::array<std::uint32_t, 16> colours{};
