@@ -219,15 +219,15 @@ void SdlHost::open_display() {
     window_ = SDL_CreateWindow("VELIXOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw NoDisplay(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    path_ = choose_render_path(render_override(SDL_getenv("VELIXOR_RENDER")),
+                               driver != nullptr ? driver : "", display_offers(window_));
+    // A GPU renderer makes the window anew for GL: its hints are given to the new one.
+    open_renderer();
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     window_manager_ = window_manager_runs(window_);
     place_window();
     SDL_ShowWindow(window_);
-
-    const char* driver = SDL_GetCurrentVideoDriver();
-    path_ = choose_render_path(render_override(SDL_getenv("VELIXOR_RENDER")),
-                               driver != nullptr ? driver : "", display_offers(window_));
-    open_renderer();
   }
   if (options_.window_scale > window_scale_) {
     std::fprintf(stderr, "velixor: window scale %d does not fit the desktop; using %d\n",
