@@ -165,7 +165,7 @@ case "$case_name" in
     clock=$(sed -n 's/^clock: \([0-9.]*\) s.*/\1/p' "$work/app.out")
     late=$(sed -n 's/^late: \([0-9]*\) tones.*/\1/p' "$work/app.out")
     [ -n "$hz" ] && [ "$hz" -gt 0 ] || fail "the shot had no single pitch"
-    python3 "$here/tone_gaps.py" "$work/audio.raw" 48000 "$hz" "$clock" "$late" ||
+    python3 "$here/../../scripts/lib/tone_gaps.py" "$work/audio.raw" 48000 "$hz" "$clock" "$late" ||
       fail "the recorded shot has a gap or a wrong pitch"
     ;;
   resized_window)

@@ -51,6 +51,11 @@ void SdlAudio::cut() {
   count_ = 0;
 }
 
+SdlAudio::Rendered SdlAudio::last_rendered() {
+  std::lock_guard lock(mutex_);
+  return rendered_;
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   const auto frames = static_cast<std::size_t>(std::max(bytes, 0)) / sizeof(float);
@@ -63,9 +68,10 @@ void SdlAudio::fill(std::span<float> out) {
   double start = 0;
   {
     std::lock_guard lock(mutex_);
+    rendered_.asked_at = clock_.now();
     // The place moves only where nothing sounds: no entry but silences in the stretch it skips
     // or repeats, and the voice not fading out.
-    start = place_.next(clock_.now(), length, [&](double from, double to) {
+    start = place_.next(rendered_.asked_at, length, [&](double from, double to) {
       if (!voice_.quiet()) return false;
       for (std::size_t i = 0; i < count_ && entries_[i].start < to; ++i) {
         if (entries_[i].hz > 0 && entries_[i].end > from) return false;
@@ -78,6 +84,8 @@ void SdlAudio::fill(std::span<float> out) {
     std::move(entries_.begin() + ended, entries_.begin() + count_, entries_.begin());
     count_ -= ended;
     const double end = start + length;
+    rendered_.from = start;
+    rendered_.to = end;
     for (; taken < count_ && entries_[taken].start < end; ++taken)
       snapshot_[taken] = entries_[taken];
   }

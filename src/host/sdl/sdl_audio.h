@@ -36,6 +36,14 @@ class SdlAudio {
   static constexpr Uint16 kBufferFrames = 480;
 
   bool playing() const { return device_ != 0; }
+  // The stretch of the schedule the last buffer held and when the card asked for it, for
+  // measuring how long a tone takes from its moment to the card.
+  struct Rendered {
+    double asked_at = 0;
+    double from = 0;
+    double to = 0;
+  };
+  Rendered last_rendered();
   void schedule(const ScheduledSound& sound);
   void cut();
 
@@ -55,6 +63,7 @@ class SdlAudio {
   std::array<ScheduledSound, kCapacity> snapshot_{};
   SquareVoice voice_{48000};
   RenderPlace place_;
+  Rendered rendered_;  // guarded by mutex_
 };
 
 }  // namespace vx
