@@ -1,7 +1,8 @@
 // Loaded into the game by startup_launcher: notes when the first frame is presented, measured
 // from the launcher's exec, and when the process ends its peak resident memory, its threads and
-// how many frames it presented. Writes them as "first_present_us N", "peak_rss_kb N",
-// "threads N" and "presents N" to the file VELIXOR_PROBE_OUT names. A frame is presented through
+// how many frames it presented and over how long. Writes them as "first_present_us N",
+// "peak_rss_kb N", "threads N", "presents N" and "presenting_us N" (from the first present to
+// the end) to the file VELIXOR_PROBE_OUT names. A frame is presented through
 // the renderer (the GPU path) or by an update of the window's surface (the software path).
 #include <dlfcn.h>
 
@@ -42,11 +43,13 @@ long long status_value(const char* key) {
 }
 
 long long presents = 0;
+long long first_present_ns = 0;
 // The most threads seen, at each present (a driver's threads start with its first frame).
 long long most_threads = 0;
 
 void note_present() {
   if (++presents == 1) {
+    first_present_ns = monotonic_ns();
     const char* exec_ns = std::getenv("VELIXOR_PROBE_EXEC_NS");
     if (exec_ns != nullptr)
       append_line("first_present_us", (monotonic_ns() - std::atoll(exec_ns)) / 1000);
@@ -62,6 +65,7 @@ struct AtExit {
     append_line("peak_rss_kb", status_value("VmHWM:"));
     append_line("threads", most_threads);
     append_line("presents", presents);
+    if (presents > 0) append_line("presenting_us", (monotonic_ns() - first_present_ns) / 1000);
   }
 } at_exit;
 

@@ -19,6 +19,17 @@ int first_shown(int at, int length, int screen_length) {
   return static_cast<int>((static_cast<long>(at) * length + screen_length - 1) / screen_length);
 }
 
+// Whether two runs of 16 bytes differ, without a call.
+bool differs16(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&b1, b + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) != 0;
+}
+static_assert(ScaledPicture::kTile == 16);
+
 void put_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {
   switch (bytes) {
     case 4:
@@ -52,7 +63,7 @@ void ScaledPicture::find_changed_tiles(const Framebuffer& screen) {
       changed_rows_.push_back(y);
       for (int t = 0; t < kTileColumns; ++t) {
         const std::size_t at = row + static_cast<std::size_t>(t) * kTile;
-        if (!changed[t] && std::memcmp(&screen[at], &(*shown_)[at], kTile) != 0) changed[t] = true;
+        if (!changed[t]) changed[t] = differs16(&screen[at], &(*shown_)[at]);
       }
     }
     if (!any) continue;
@@ -82,6 +93,8 @@ void ScaledPicture::draw(const Framebuffer& screen, const SurfaceView& surface, 
     if (changed_only) {
       // Only the stretch of the row that changed: a star's tile is mostly left as it was.
       const std::uint8_t* shown = &(*shown_)[row];
+      if (std::memcmp(source + first, shown + first, static_cast<std::size_t>(end - first)) == 0)
+        continue;
       while (first < end && source[first] == shown[first]) ++first;
       while (end > first && source[end - 1] == shown[end - 1]) --end;
       if (first == end) continue;
@@ -97,9 +110,17 @@ void ScaledPicture::draw(const Framebuffer& screen, const SurfaceView& surface, 
     std::uint8_t* out = row_.data();
     if (whole_scale) {
       // The common case, a whole scale of a 32-bit surface: no division per pixel.
-      for (int sx = first; sx < end; ++sx) {
-        const std::uint32_t value = surface.colours[source[sx] & 15u];
-        for (int k = 0; k < scale; ++k, out += 4) std::memcpy(out, &value, 4);
+      if (scale == 2) {
+        // The scale of a 1280 x 1024 or 1920 x 1080 display, worth a loop of its own.
+        for (int sx = first; sx < end; ++sx, out += 8) {
+          const std::uint64_t value = surface.colours[source[sx] & 15u] * 0x1'0000'0001ull;
+          std::memcpy(out, &value, 8);
+        }
+      } else {
+        for (int sx = first; sx < end; ++sx) {
+          const std::uint32_t value = surface.colours[source[sx] & 15u];
+          for (int k = 0; k < scale; ++k, out += 4) std::memcpy(out, &value, 4);
+        }
       }
     } else {
       for (int x = x0; x < x1; ++x, out += bytes) {

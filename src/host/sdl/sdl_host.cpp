@@ -29,8 +29,11 @@ namespace {
 // about 0.1 ms late here (0.12 ms in 99 of 100 waits), and a shot moves one pixel per 2.5 ms.
 // A frame's wait just sleeps: a tenth of a millisecond is nothing to a frame.
 constexpr double kYieldWindow = 0.0003;
-// Long waits sleep in pieces this short, so a close or a due frame is never kept waiting.
+// Short sleeps, which do not watch the event queue, are no longer than this.
 constexpr double kLongestSleep = 0.004;
+// A sleep longer than this waits on SDL's event queue instead, which wakes at once on a key or a
+// close, in whole milliseconds and up to one late; the last of it is slept precisely.
+constexpr double kEventWaitFrom = 0.003;
 // After this many empty reads of the keyboard in a row with nothing drawn or sounded, idle()
 // waits for an event for up to kPlayerWaitMs instead of one millisecond: waking a thousand times
 // a second costs a few per cent of a core in SDL's own event pumping.
@@ -301,9 +304,13 @@ void SdlHost::wait(double t, double yield_window) {
     const double now = clock_.now();
     const double left = t - now;
     if (!(left > yield_window)) break;  // a moment that is no number is never waited for
-    double sleep = std::min(left - yield_window, kLongestSleep);
+    double sleep = left - yield_window;
     if (screen_changed() || redraw_) sleep = std::min(sleep, std::max(frame_due_ - now, 0.0));
-    sleep_for(sleep);
+    if (sleep > kEventWaitFrom) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>((sleep - kEventWaitFrom) * 1000) + 1);
+    } else {
+      sleep_for(std::min(sleep, kLongestSleep));
+    }
   }
   while (clock_.now() < t) std::this_thread::yield();
   deadline_ = t;
@@ -528,8 +535,10 @@ bool SdlHost::present_with_renderer() {
 
 void SdlHost::advance_frame(double at) {
   frame_due_ += frame_seconds_;
-  // After a quiet spell the next frame counts from now, not from the last one.
-  if (frame_due_ <= at) frame_due_ = at + frame_seconds_;
+  // After a quiet spell the next frame counts from now, not from the last one; a frame missed
+  // by no more than a slip keeps its place, so that what moves a step a frame keeps its pace on
+  // a busy machine.
+  if (frame_due_ + kSlightlyLate <= at) frame_due_ = at + frame_seconds_;
 }
 
 }  // namespace vx
