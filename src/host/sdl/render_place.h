@@ -48,13 +48,9 @@ class RenderPlace {
     if (shift != 0 && silent(from, to)) {
       place_ += shift;
       for (std::size_t i = 0; i < remembered; ++i) slacks_[i] -= shift;
-      ++moves_;
     }
     return advance(length);
   }
-
-  // How often the place has moved against the card's pace.
-  long moves() const { return moves_; }
 
  private:
   double advance(double length) {
@@ -67,7 +63,6 @@ class RenderPlace {
   double place_ = 0;  // where the next buffer begins
   std::array<double, kRemembered> slacks_{};
   std::size_t count_ = 0;
-  long moves_ = 0;
 };
 
 }  // namespace vx

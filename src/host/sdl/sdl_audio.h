@@ -30,9 +30,8 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   // A buffer of this many frames at 48 kHz is 10 ms: with the place's margins a tone reaches
-  // SDL's callback 3 to 15 ms after its moment, and a device that is late by less than a buffer
-  // still finds the next one ready. (SDL's disk driver sleeps whole milliseconds per buffer, so
-  // a buffer of whole milliseconds lets it keep the clock's pace.)
+  // SDL's callback 3 to 15 ms after its moment. (SDL's disk driver sleeps whole milliseconds per
+  // buffer, so a buffer of whole milliseconds lets it keep close to the clock's pace.)
   static constexpr Uint16 kBufferFrames = 480;
 
   bool playing() const { return device_ != 0; }

@@ -60,6 +60,7 @@ class SdlHost : public Host {
   int window_scale() const { return window_scale_; }
   bool sound_playing() const;
   double frame_seconds() const { return frame_seconds_; }
+  // Frames presented: on the software path only those in which something changed.
   std::uint64_t presents() const { return presents_; }
 
  private:
@@ -107,7 +108,8 @@ class SdlHost : public Host {
   std::uint64_t presents_ = 0;
   double frame_seconds_ = 1.0 / 60;
   double frame_due_ = 0;  // no present before this time
-  // The deadline of the game's last wait, while it counts (see due()); NaN when it does not.
+  // The deadline of the game's last wait, and whether it still counts for due(): not after an
+  // empty read of the keyboard or a key taken.
   double deadline_ = 0;
   bool deadline_counts_ = false;
 
