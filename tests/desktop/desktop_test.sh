@@ -183,10 +183,14 @@ case "$case_name" in
     xdotool windowmove --sync "$window" 0 0
     for size in 1280x1000 1000x700 640x480; do
       xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" || fail "cannot resize to $size"
-      sleep 0.5
-      import -window "$window" "$work/at$size.png"
-      python3 "$here/picture_in_window.py" "$work/scale1.png" "$work/at$size.png" ||
-        fail "at $size the picture is not the screen at its largest whole scale, centred on black"
+      # The picture follows at the game's next frame; a slow machine is given a while.
+      end=$((SECONDS + 20))
+      until import -window "$window" "$work/at$size.png" &&
+        python3 "$here/picture_in_window.py" "$work/scale1.png" "$work/at$size.png"; do
+        [ "$SECONDS" -lt "$end" ] ||
+          fail "at $size the picture is not the screen at its largest whole scale, centred on black"
+        sleep 0.3
+      done
     done
     close_and_expect_clean_end
     ;;
