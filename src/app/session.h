@@ -34,6 +34,7 @@ class SessionHost : public Host {
   double time_of_day() override;
 
   double now() override { return window_.now(); }
+  double due() override { return window_.due(); }
   void wait_until(double t) override { window_.wait_until(t); }
   void wait_frame() override { window_.wait_frame(); }
   void idle() override { window_.idle(); }

@@ -82,6 +82,11 @@ class Host {
   // Called when a read of the keyboard found nothing: present when due, give the processor away
   // for about a millisecond (waking at once on input).
   virtual void idle() = 0;
+  // The moment the game is due to be at: the deadline of the wait it made last, where it woke
+  // from that wait only a little late and has not paused since (an empty read of the keyboard,
+  // a key taken); otherwise now(). A tone queued a little late is scheduled from here, so a
+  // late wake-up does not stretch the schedule. A host whose waits end on time keeps now().
+  virtual double due() { return now(); }
   // Moves the keys that have arrived into the queue (which drops what does not fit).
   virtual void poll_keys(KeyQueue& keys) = 0;
 

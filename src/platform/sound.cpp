@@ -54,7 +54,9 @@ void SoundQueue::queue(int hz, int units) {
 
   const double now = host_.now();
   ScheduledSound entry;
-  entry.start = std::max(now, last_end_);
+  // From the moment the game was due at rather than from now: a game that woke a little late
+  // from its last wait keeps the schedule it would have had on time.
+  entry.start = std::max(std::min(now, host_.due()), last_end_);
   entry.end = entry.start + units * kUnitSeconds;
   entry.hz = std::max(hz, 0);
   entry.units = units;

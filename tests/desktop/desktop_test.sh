@@ -149,6 +149,50 @@ case "$case_name" in
     cat "$work/app.out"
     grep -q '^pace: .*, silent$' "$work/app.out" || fail "not silent"
     [ "$rc" -eq 0 ] || fail "the shot did not keep to the length of its tones (exit $rc)"
+    # Our one line, and none of SDL's, ALSA's or PulseAudio's own.
+    [ "$(cat "$work/app.err")" = "velixor: no audio device; playing silent" ] ||
+      fail "stderr is not the one line about the missing sound device"
+    ;;
+  disk_audio_shot)
+    # SDL's disk driver writes what the sound card would have played to a file.
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+    rc=0
+    timeout 120 "$probe" pace >"$work/app.out" 2>"$work/app.err" || rc=$?
+    cat "$work/app.out"
+    [ "$rc" -eq 0 ] || fail "the shot did not keep to the length of its tones (exit $rc)"
+    grep -q '^pace: .*, playing$' "$work/app.out" || fail "the disk driver did not play"
+    hz=$(sed -n 's/^pace: [0-9]* tones at \([0-9]*\) Hz.*/\1/p' "$work/app.out")
+    clock=$(sed -n 's/^clock: \([0-9.]*\) s.*/\1/p' "$work/app.out")
+    late=$(sed -n 's/^late: \([0-9]*\) tones.*/\1/p' "$work/app.out")
+    [ -n "$hz" ] && [ "$hz" -gt 0 ] || fail "the shot had no single pitch"
+    python3 "$here/../../scripts/lib/tone_gaps.py" "$work/audio.raw" 48000 "$hz" "$clock" "$late" ||
+      fail "the recorded shot has a gap or a wrong pitch"
+    ;;
+  resized_window)
+    # Windowed from the start, at the scale asked for; then made larger and smaller by hand.
+    start "$game" --window --scale 1
+    wait_for_title
+    xdotool key --window "$window" space
+    wait_for_change "$work" names "$work/title.png" 60 || fail "no still name entry"
+    hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+    grep -q 'minimum size: 640 by 480' <<<"$hints" || fail "no minimum size of 640 x 480: $hints"
+    if grep -q 'maximum size' <<<"$hints"; then fail "the window has a maximum size: $hints"; fi
+    import -window "$window" "$work/scale1.png"
+    # Each size: the picture at the largest whole scale that fits, centred on black.
+    # At the display's corner, so that the whole window is on the screen to be photographed.
+    xdotool windowmove --sync "$window" 0 0
+    for size in 1280x1000 1000x700 640x480; do
+      xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" || fail "cannot resize to $size"
+      # The picture follows at the game's next frame; a slow machine is given a while.
+      end=$((SECONDS + 20))
+      until import -window "$window" "$work/at$size.png" &&
+        python3 "$here/picture_in_window.py" "$work/scale1.png" "$work/at$size.png"; do
+        [ "$SECONDS" -lt "$end" ] ||
+          fail "at $size the picture is not the screen at its largest whole scale, centred on black"
+        sleep 0.3
+      done
+    done
+    close_and_expect_clean_end
     ;;
   alt_enter_twice)
     to_name_entry

@@ -28,6 +28,7 @@
 #include "career/report.h"
 #include "core/game.h"
 #include "core/rank_titles.h"
+#include "host/sdl/render_place.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -43,17 +44,22 @@ class RecordingHost : public Host {
   double time_of_day() override { return sdl_.time_of_day(); }
   void wait_until(double t) override { sdl_.wait_until(t); }
   void wait_frame() override { sdl_.wait_frame(); }
+  double due() override { return sdl_.due(); }
   void idle() override { sdl_.idle(); }
   void poll_keys(KeyQueue& keys) override { sdl_.poll_keys(keys); }
   void set_screen(ScreenSource source) override { sdl_.set_screen(source); }
   void schedule_sound(const ScheduledSound& sound) override {
-    if (recording) scheduled.push_back(sound);
+    if (recording) {
+      scheduled.push_back(sound);
+      queued_at.push_back(sdl_.now());
+    }
     sdl_.schedule_sound(sound);
   }
   void cut_sound(double at) override { sdl_.cut_sound(at); }
 
   bool recording = false;
   std::vector<ScheduledSound> scheduled;
+  std::vector<double> queued_at;  // when each was scheduled
 
  private:
   SdlHost& sdl_;
@@ -150,9 +156,29 @@ int measure_pace(Game& g, RecordingHost& host, SdlHost& sdl) {
   for (const ScheduledSound& s : host.scheduled) units += s.units;
   if (!host.scheduled.empty()) units -= host.scheduled.back().units;
   const double expected = units * kUnitSeconds;
-  char line[160];
-  std::snprintf(line, sizeof line, "pace: %zu tones, %.3f s of units, took %.3f s, %s",
-                host.scheduled.size(), expected, took, sdl.sound_playing() ? "playing" : "silent");
+  // Tones queued after the sound card may have passed their start: each can leave a gap, which
+  // is the busy machine's and not the sound's.
+  int late = 0;
+  for (std::size_t i = 0; i < host.scheduled.size(); ++i) {
+    if (host.scheduled[i].start < host.queued_at[i] - RenderPlace::kMargin) ++late;
+  }
+  // A level shot sounds one pitch throughout (0 when it does not).
+  int pitch = host.scheduled.empty() ? 0 : host.scheduled.front().hz;
+  for (const ScheduledSound& s : host.scheduled) {
+    if (s.hz != pitch) pitch = 0;
+  }
+  // Until the sound card has played the last tone, then a little silence: a recording of the
+  // card's output holds the whole shot.
+  g.p.host.wait_until(g.p.sound.end_of_queue() + 0.1);
+  char line[200];
+  std::snprintf(line, sizeof line, "pace: %zu tones at %d Hz, %.3f s of units, took %.3f s, %s",
+                host.scheduled.size(), pitch, expected, took,
+                sdl.sound_playing() ? "playing" : "silent");
+  say(line);
+  std::snprintf(line, sizeof line, "clock: %.3f s since the host opened", host.now());
+  say(line);
+  std::snprintf(line, sizeof line, "late: %d tones queued more than %.0f ms after their start",
+                late, 1000 * RenderPlace::kMargin);
   say(line);
   // Never faster than its tones; slower only by what a busy machine's scheduler costs (both
   // cores saturated by other work make it about 1.9 times as long), never by waiting on a device.

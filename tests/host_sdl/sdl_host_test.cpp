@@ -97,6 +97,19 @@ TEST_F(SdlHostTest, WaitUntilReturnsNoEarlierThanAsked) {
   EXPECT_GE(host().now(), past);
 }
 
+TEST_F(SdlHostTest, DueAtTheLastWaitsDeadlineUntilAPauseOrALongLateness) {
+  double t = host().now() + 0.002;
+  host().wait_until(t);
+  EXPECT_EQ(host().due(), t);  // however late the wait returned, within a slip
+  host().idle();               // an empty read: a pause of the game's own
+  EXPECT_GT(host().due(), t);
+
+  t = host().now() + 0.001;
+  host().wait_until(t);
+  SDL_Delay(40);  // far more than a slip: time the game spent
+  EXPECT_GT(host().due(), t + 0.039);
+}
+
 TEST_F(SdlHostTest, ClockAndTimeOfDayStayInRange) {
   const double a = host().now();
   const double b = host().now();
@@ -216,6 +229,45 @@ TEST_F(SdlHostTest, SoundEntriesAndCutsAreTakenWithOrWithoutADevice) {
   for (int i = 0; i < 1000; ++i) host().schedule_sound(tone);  // more than the schedule holds
   host().cut_sound(host().now());
   host().wait_until(host().now() + 0.03);
+}
+
+TEST(SdlHostOptions, WindowScaleSoundAndTheirOneLineOnStderr) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  struct Case {
+    SdlHostOptions options;
+    const char* audio_driver;
+    bool fullscreen;
+    int window_scale;  // SDL's dummy display is 1024 x 768: a scale of 1 fits, 2 does not
+    bool sound;
+    std::string stderr_text;
+  };
+  const Case cases[] = {
+      {{}, "dummy", true, 1, true, ""},
+      {{.start_windowed = true}, "dummy", false, 1, true, ""},
+      {{.window_scale = 1}, "dummy", true, 1, true, ""},
+      {{.window_scale = 3},
+       "dummy",
+       true,
+       1,
+       true,
+       "velixor: window scale 3 does not fit the desktop; using 1\n"},
+      {{.mute = true}, "dummy", true, 1, false, ""},
+      {{.mute = true}, "no-such-driver", true, 1, false, ""},
+      {{}, "no-such-driver", true, 1, false, "velixor: no audio device; playing silent\n"},
+  };
+  for (const Case& c : cases) {
+    SDL_setenv("SDL_AUDIODRIVER", c.audio_driver, 1);
+    ::testing::internal::CaptureStderr();
+    std::optional<SdlHost> host;
+    host.emplace(c.options);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(host->fullscreen(), c.fullscreen);
+    EXPECT_EQ(host->window_scale(), c.window_scale);
+    EXPECT_EQ(host->sound_playing(), c.sound);
+    EXPECT_EQ(said, c.stderr_text);
+    host.reset();
+  }
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(SdlHostWithoutDisplay, SaysWhyInsteadOfOpening) {

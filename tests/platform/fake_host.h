@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ class FakeHost : public Host {
     now_ = std::max(now_, t);
   }
   void wait_frame() override { now_ += 1.0 / 60; }
+  double due() override { return due_at.value_or(now_); }
   void idle() override {
     ++idles;
     now_ += kIdleSeconds;
@@ -47,6 +49,7 @@ class FakeHost : public Host {
   }
 
   std::deque<Key> keys;
+  std::optional<double> due_at;  // what due() says; now() when empty
   std::vector<double> waits;
   std::vector<ScheduledSound> sounds;
   std::vector<double> cuts;

@@ -59,6 +59,26 @@ TEST_F(SoundTest, ToneStartsNowWhenTheQueueHasRunDry) {
   EXPECT_TRUE(host.waits.empty());
 }
 
+TEST_F(SoundTest, ALateToneStartsFromTheMomentTheGameWasDue) {
+  queue.tone(440, 1);  // 0 to 22 units
+  queue.tone(500, 1);  // 22 to 44, returns at 22
+  // Woke 30 units late from the wait that ended at 22: follows the tone before without a gap.
+  host.due_at = units(22);
+  host.set_now(units(52));
+  queue.tone(600, 1);
+  EXPECT_DOUBLE_EQ(host.sounds[2].start, units(44));
+  // Due after the last tone ended: from that moment, not from now.
+  host.due_at = units(100);
+  host.set_now(units(104));
+  queue.tone(600, 1);
+  EXPECT_DOUBLE_EQ(host.sounds[3].start, units(100));
+  // A pause of the game's own (the host is due at now): the silence stays.
+  host.due_at.reset();
+  host.set_now(units(300));
+  queue.tone(600, 1);
+  EXPECT_DOUBLE_EQ(host.sounds[4].start, units(300));
+}
+
 TEST_F(SoundTest, LengthIsRoundedToUnitsHalvesToEven) {
   const std::pair<float, int> cases[] = {
       {1.0f, 22},     {0.25f, 6}, {0.75f, 16},      {0.125f, 3},

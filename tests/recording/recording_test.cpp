@@ -8,8 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -249,6 +251,20 @@ TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
   std::string error;
   EXPECT_TRUE(open_session_files("", "", error));
   std::filesystem::remove(dir + "bad_token.keys");
+}
+
+// The window knows how late the game woke from its last wait; a session in between passes that on,
+// or every tone queued after a late wake-up would push the whole schedule back.
+TEST(Recording, TheSessionPassesTheWindowsDeadlineOn) {
+  struct LateWindow : HeadlessHost {
+    LateWindow() : HeadlessHost(0) {}
+    double due() override { return 1.25; }
+  } window;
+  std::string error;
+  std::optional<SessionFiles> files = open_session_files("", "", error);
+  ASSERT_TRUE(files);
+  Session session(window, std::move(*files), std::cerr);
+  EXPECT_EQ(session.host().due(), 1.25);
 }
 
 }  // namespace

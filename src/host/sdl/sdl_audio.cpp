@@ -8,13 +8,6 @@ namespace vx {
 namespace {
 
 constexpr int kSampleRate = 48000;
-constexpr Uint16 kBufferFrames = 512;  // about 11 ms
-// The audio thread renders the stretch of the schedule that ended this long before the buffer
-// was asked for, so the game has surely scheduled all of it: the tones are heard a few tens of
-// milliseconds late, but whole.
-constexpr double kLead = 0.012;
-// How far the sound card's clock may wander from ours before the audio thread catches up.
-constexpr double kDriftAllowance = 0.02;
 
 }  // namespace
 
@@ -58,6 +51,11 @@ void SdlAudio::cut() {
   count_ = 0;
 }
 
+SdlAudio::Rendered SdlAudio::last_rendered() {
+  std::lock_guard lock(mutex_);
+  return rendered_;
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   const auto frames = static_cast<std::size_t>(std::max(bytes, 0)) / sizeof(float);
@@ -65,28 +63,33 @@ void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
 }
 
 void SdlAudio::fill(std::span<float> out) {
-  const double rate = voice_.sample_rate();
-  const double length = static_cast<double>(out.size()) / rate;
-  const double wanted_start = clock_.now() - length - kLead;
-  if (!anchored_ || std::abs(next_sample_time_ - wanted_start) > kDriftAllowance) {
-    next_sample_time_ = wanted_start;
-    anchored_ = true;
-  }
-  const double end = next_sample_time_ + length;
-
+  const double length = static_cast<double>(out.size()) / voice_.sample_rate();
   std::size_t taken = 0;
+  double start = 0;
   {
     std::lock_guard lock(mutex_);
+    rendered_.asked_at = clock_.now();
+    // The place moves only where nothing sounds: no entry but silences in the stretch it skips
+    // or repeats, and the voice not fading out.
+    start = place_.next(rendered_.asked_at, length, [&](double from, double to) {
+      if (!voice_.quiet()) return false;
+      for (std::size_t i = 0; i < count_ && entries_[i].start < to; ++i) {
+        if (entries_[i].hz > 0 && entries_[i].end > from) return false;
+      }
+      return true;
+    });
     // Entries follow one another, so those that have ended lie at the front.
     std::size_t ended = 0;
-    while (ended < count_ && entries_[ended].end <= next_sample_time_) ++ended;
+    while (ended < count_ && entries_[ended].end <= start) ++ended;
     std::move(entries_.begin() + ended, entries_.begin() + count_, entries_.begin());
     count_ -= ended;
+    const double end = start + length;
+    rendered_.from = start;
+    rendered_.to = end;
     for (; taken < count_ && entries_[taken].start < end; ++taken)
       snapshot_[taken] = entries_[taken];
   }
-  voice_.render(std::span(snapshot_.data(), taken), next_sample_time_, out);
-  next_sample_time_ = end;
+  voice_.render(std::span(snapshot_.data(), taken), start, out);
 }
 
 }  // namespace vx

@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/sdl/monotonic_clock.h"
+#include "host/sdl/render_place.h"
 #include "host/sdl/square_wave.h"
 
 namespace vx {
@@ -28,7 +29,20 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
+  // A buffer of this many frames at 48 kHz is 10 ms: with the place's margins a tone reaches
+  // SDL's callback 3 to 15 ms after its moment. (SDL's disk driver sleeps whole milliseconds per
+  // buffer, so a buffer of whole milliseconds lets it keep close to the clock's pace.)
+  static constexpr Uint16 kBufferFrames = 480;
+
   bool playing() const { return device_ != 0; }
+  // The stretch of the schedule the last buffer held and when the card asked for it, for
+  // measuring how long a tone takes from its moment to the card.
+  struct Rendered {
+    double asked_at = 0;
+    double from = 0;
+    double to = 0;
+  };
+  Rendered last_rendered();
   void schedule(const ScheduledSound& sound);
   void cut();
 
@@ -47,8 +61,8 @@ class SdlAudio {
   // The audio thread's own.
   std::array<ScheduledSound, kCapacity> snapshot_{};
   SquareVoice voice_{48000};
-  double next_sample_time_ = 0;
-  bool anchored_ = false;
+  RenderPlace place_;
+  Rendered rendered_;  // guarded by mutex_
 };
 
 }  // namespace vx

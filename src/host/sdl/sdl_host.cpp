@@ -8,12 +8,16 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/sdl/letterbox.h"
+#include "host/sdl/quiet_stderr.h"
+#include "host/sdl/scaled_picture.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 
@@ -21,11 +25,15 @@ namespace vx {
 
 namespace {
 
-// A wait sleeps until this long before its moment and then only yields: the scheduler may wake
-// a sleeper a slice late, and a shot moves one pixel per 2.5 ms.
-constexpr double kYieldWindow = 0.001;
-// Long waits sleep in pieces this short, so a close or a due frame is never kept waiting.
+// A wait sleeps until this long before its moment and then only yields: a sleeper is woken
+// about 0.1 ms late here (0.12 ms in 99 of 100 waits), and a shot moves one pixel per 2.5 ms.
+// A frame's wait just sleeps: a tenth of a millisecond is nothing to a frame.
+constexpr double kYieldWindow = 0.0003;
+// Short sleeps, which do not watch the event queue, are no longer than this.
 constexpr double kLongestSleep = 0.004;
+// A sleep longer than this waits on SDL's event queue instead, which wakes at once on a key or a
+// close, in whole milliseconds and up to one late; the last of it is slept precisely.
+constexpr double kEventWaitFrom = 0.003;
 // After this many empty reads of the keyboard in a row with nothing drawn or sounded, idle()
 // waits for an event for up to kPlayerWaitMs instead of one millisecond: waking a thousand times
 // a second costs a few per cent of a core in SDL's own event pumping.
@@ -33,6 +41,12 @@ constexpr int kQuietReads = 50;
 constexpr int kPlayerWaitMs = 100;
 constexpr int kLowestRefresh = 24;
 constexpr int kHighestRefresh = 500;
+// A wait the game woke from later than this was not a scheduler's slip but time the game spent
+// on purpose; its next tone keeps the delay. Within it a busy machine's slip (up to about 24 ms
+// here with every core busy) is closed up: the tone follows the one before as it would have on
+// time. What of it the sound card has already passed is not heard, as it would not have been
+// heard had the schedule been stretched instead.
+constexpr double kSlightlyLate = 0.025;
 
 constexpr std::array<std::uint32_t, 16> argb_palette() {
   std::array<std::uint32_t, 16> colours{};
@@ -53,24 +67,72 @@ struct Size {
   int h;
 };
 
+int display_of(SDL_Window* window) {
+  return window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+}
+
 // The window's size in either state. Full screen asks for the whole desktop by itself as well,
 // so that where no window manager carries out the request the window still covers the screen
 // and the picture sits where the renderer believes it does.
-Size window_size(SDL_Window* window, bool fullscreen) {
-  const int display = window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
-  SDL_DisplayMode desktop{};
+Size window_size(SDL_Window* window, bool fullscreen, int scale) {
   if (fullscreen) {
-    if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(display_of(window), &desktop) == 0 && desktop.w > 0 &&
+        desktop.h > 0) {
       return {desktop.w, desktop.h};
     }
     return {kScreenWidth, kScreenHeight};
   }
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return {kScreenWidth, kScreenHeight};
-  // The largest whole multiple of the game's screen that fits.
-  const int scale = std::max(1, std::min((usable.w - kWindowFrame) / kScreenWidth,
-                                         (usable.h - kWindowFrame) / kScreenHeight));
   return {kScreenWidth * scale, kScreenHeight * scale};
+}
+
+// The largest whole scale of the game's screen whose window, frame included, fits the desktop's
+// usable area.
+int largest_fitting_scale(int display) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+  return std::max(1, std::min((usable.w - kWindowFrame) / kScreenWidth,
+                              (usable.h - kWindowFrame) / kScreenHeight));
+}
+
+// Whether a window manager looks after the window: on X, one that says so on the root window
+// as window managers do; elsewhere the compositor always does.
+bool window_manager_runs(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return true;
+  }
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* value = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                         &type, &format, &items, &after, &value) == Success &&
+      items > 0;
+  if (value != nullptr) XFree(value);
+  return found;
+}
+
+// What the X display behind the window offers, from its list of extensions: no GL is touched.
+DisplayOffers display_offers(SDL_Window* window) {
+  DisplayOffers offers;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return offers;
+  }
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  offers.dri3 = XQueryExtension(info.info.x11.display, "DRI3", &opcode, &event, &error) == True;
+  offers.nv_glx = XQueryExtension(info.info.x11.display, "NV-GLX", &opcode, &event, &error) == True;
+  return offers;
 }
 
 double refresh_seconds(SDL_Window* window) {
@@ -95,11 +157,19 @@ SdlHost::SdlHost(const SdlHostOptions& options) : options_(options) {
   try {
     open_display();
     // Sound comes second and on its own, so that a broken sound device never costs the picture.
-    audio_ = std::make_unique<SdlAudio>(clock_);
+    if (!options_.mute) open_audio();
   } catch (...) {
     release();
     throw;
   }
+}
+
+void SdlHost::open_audio() {
+  {
+    const QuietStderr quiet;
+    audio_ = std::make_unique<SdlAudio>(clock_);
+  }
+  if (!audio_->playing()) std::fputs("velixor: no audio device; playing silent\n", stderr);
 }
 
 namespace {
@@ -134,27 +204,57 @@ void SdlHost::open_display() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Frames are paced by our own timer; a present that blocks for vsync would stretch the waits.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
-  video_ = true;
-  if (invisible_driver_by_default()) {
-    throw NoDisplay(std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() +
-                    " video driver, which shows nothing");
-  }
+  {
+    // What went wrong is said in our own one line, by the caller that catches NoDisplay.
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+    video_ = true;
+    if (invisible_driver_by_default()) {
+      throw NoDisplay(std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() +
+                      " video driver, which shows nothing");
+    }
 
-  const Size size = window_size(nullptr, true);
-  window_ = SDL_CreateWindow("VELIXOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                             size.h, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (window_ == nullptr) throw NoDisplay(SDL_GetError());
+    const int fitting = largest_fitting_scale(0);
+    window_scale_ = options_.window_scale > 0 ? std::min(options_.window_scale, fitting) : fitting;
+    fullscreen_ = !options_.start_windowed;
+    const Size size = window_size(nullptr, fullscreen_, window_scale_);
+    // Hidden until it is placed: full screen is asked for before the window is first seen.
+    window_ = SDL_CreateWindow("VELIXOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) throw NoDisplay(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    path_ = choose_render_path(render_override(SDL_getenv("VELIXOR_RENDER")),
+                               driver != nullptr ? driver : "", display_offers(window_));
+    // A GPU renderer makes the window anew for GL: its hints are given to the new one.
+    open_renderer();
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    window_manager_ = window_manager_runs(window_);
+    place_window();
+    SDL_ShowWindow(window_);
+  }
+  if (options_.window_scale > window_scale_) {
+    std::fprintf(stderr, "velixor: window scale %d does not fit the desktop; using %d\n",
+                 options_.window_scale, window_scale_);
+  }
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  SDL_StartTextInput();
+  frame_seconds_ = refresh_seconds(window_);
+}
+
+void SdlHost::open_renderer() {
+  if (path_ == RenderPath::software) {
+    // SDL would otherwise back the window's surface with a GL renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    picture_ = std::make_unique<ScaledPicture>();
+    if (SDL_GetWindowSurface(window_) == nullptr) throw NoDisplay(SDL_GetError());
+    return;
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) throw NoDisplay(SDL_GetError());
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenWidth, kScreenHeight);
   if (texture_ == nullptr) throw NoDisplay(SDL_GetError());
-
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
-  frame_seconds_ = refresh_seconds(window_);
 }
 
 void SdlHost::release() {
@@ -168,6 +268,7 @@ void SdlHost::release() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_ = false;
   SDL_Quit();
@@ -193,21 +294,38 @@ double SdlHost::time_of_day() {
 }
 
 void SdlHost::wait_until(double t) {
+  wait(t, kYieldWindow);
+}
+
+void SdlHost::wait(double t, double yield_window) {
   for (;;) {
     pump_events();
     present_when_due();
     const double now = clock_.now();
     const double left = t - now;
-    if (!(left > kYieldWindow)) break;  // a moment that is no number is never waited for
-    double sleep = std::min(left - kYieldWindow, kLongestSleep);
+    if (!(left > yield_window)) break;  // a moment that is no number is never waited for
+    double sleep = left - yield_window;
     if (screen_changed() || redraw_) sleep = std::min(sleep, std::max(frame_due_ - now, 0.0));
-    sleep_for(sleep);
+    if (sleep > kEventWaitFrom) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>((sleep - kEventWaitFrom) * 1000) + 1);
+    } else {
+      sleep_for(std::min(sleep, kLongestSleep));
+    }
   }
   while (clock_.now() < t) std::this_thread::yield();
+  deadline_ = t;
+  deadline_counts_ = true;
+}
+
+double SdlHost::due() {
+  const double now = clock_.now();
+  // A deadline that is no number, or one the game overslept by more than a slip, does not count.
+  if (deadline_counts_ && deadline_ <= now && now - deadline_ <= kSlightlyLate) return deadline_;
+  return now;
 }
 
 void SdlHost::wait_frame() {
-  wait_until(frame_due_);
+  wait(frame_due_, 0);
   present_when_due();
   // An unchanged screen is not presented, but its frame passes all the same.
   const double now = clock_.now();
@@ -215,6 +333,8 @@ void SdlHost::wait_frame() {
 }
 
 void SdlHost::idle() {
+  // An empty read is a pause of the game's own: what it sounds next starts from now.
+  deadline_counts_ = false;
   present_when_due();
   const std::uint64_t generation = screen_.generation != nullptr ? *screen_.generation : 0;
   if (generation != idle_generation_) {
@@ -233,7 +353,10 @@ void SdlHost::idle() {
 void SdlHost::poll_keys(KeyQueue& keys) {
   pump_events();
   present_when_due();
-  if (!arrived_.empty()) quiet_reads_ = 0;
+  if (!arrived_.empty()) {
+    quiet_reads_ = 0;
+    deadline_counts_ = false;
+  }
   while (auto key = arrived_.pop()) keys.push(std::move(*key));
 }
 
@@ -281,6 +404,7 @@ void SdlHost::handle(const SDL_Event& event) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       // The texture went with the device.
+      if (renderer_ == nullptr) break;
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    kScreenWidth, kScreenHeight);
@@ -303,21 +427,29 @@ void SdlHost::handle(const SDL_Event& event) {
 
 void SdlHost::toggle_fullscreen() {
   fullscreen_ = !fullscreen_;
-  const Size size = window_size(window_, fullscreen_);
+  place_window();
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  redraw_ = true;
+}
+
+void SdlHost::place_window() {
+  const Size size = window_size(window_, fullscreen_, window_scale_);
   if (fullscreen_) {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) == 0) {
+    if (SDL_GetDisplayBounds(display_of(window_), &bounds) == 0) {
       SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     }
     SDL_SetWindowSize(window_, size.w, size.h);
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Where no window manager runs, nobody answers a request for full screen (SDL waits 100 ms
+    // for the answer), and a window over the whole display is full screen already.
+    if (window_manager_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
-    SDL_SetWindowFullscreen(window_, 0);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_SetWindowFullscreen(window_, 0);
+    }
     SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
-  redraw_ = true;
 }
 
 bool SdlHost::screen_changed() const {
@@ -330,6 +462,48 @@ void SdlHost::present_when_due() {
 }
 
 void SdlHost::present() {
+  const bool shown = path_ == RenderPath::software ? present_in_surface() : present_with_renderer();
+  if (screen_.generation != nullptr) presented_generation_ = *screen_.generation;
+  presented_once_ = true;
+  redraw_ = false;
+  if (shown) ++presents_;
+  advance_frame(clock_.now());
+}
+
+bool SdlHost::present_in_surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || screen_.pixels == nullptr) return false;
+  if (surface != surface_) {
+    surface_ = surface;
+    for (std::size_t i = 0; i < surface_colours_.size(); ++i) {
+      const std::uint32_t rgb = kPalette[i];
+      surface_colours_[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                                       static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    picture_->invalidate();
+  }
+  if (redraw_) picture_->invalidate();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  const SurfaceView view{static_cast<std::uint8_t*>(surface->pixels),
+                         surface->pitch,
+                         surface->w,
+                         surface->h,
+                         surface->format->BytesPerPixel,
+                         surface_colours_};
+  const std::vector<PixelRect>& changed = picture_->update(*screen_.pixels, view);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (changed.empty()) return false;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changed.size());
+  for (const PixelRect& r : changed) rects.push_back({r.x, r.y, r.w, r.h});
+  // A surface lost on the way (the window was resized meanwhile) is drawn whole next time.
+  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    surface_ = nullptr;
+  }
+  return true;
+}
+
+bool SdlHost::present_with_renderer() {
   if (screen_.pixels != nullptr && texture_ != nullptr) {
     void* target = nullptr;
     int pitch = 0;
@@ -356,18 +530,15 @@ void SdlHost::present() {
     SDL_RenderCopy(renderer_, texture_, nullptr, &target_rect);
   }
   SDL_RenderPresent(renderer_);
-
-  if (screen_.generation != nullptr) presented_generation_ = *screen_.generation;
-  presented_once_ = true;
-  redraw_ = false;
-  ++presents_;
-  advance_frame(clock_.now());
+  return true;
 }
 
 void SdlHost::advance_frame(double at) {
   frame_due_ += frame_seconds_;
-  // After a quiet spell the next frame counts from now, not from the last one.
-  if (frame_due_ <= at) frame_due_ = at + frame_seconds_;
+  // After a quiet spell the next frame counts from now, not from the last one; a frame missed
+  // by no more than a slip keeps its place, so that what moves a step a frame keeps its pace on
+  // a busy machine.
+  if (frame_due_ + kSlightlyLate <= at) frame_due_ = at + frame_seconds_;
 }
 
 }  // namespace vx

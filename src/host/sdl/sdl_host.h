@@ -1,21 +1,25 @@
 // The host for players: a full-screen window, the keyboard, the sound card and the wall clock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 
 #include "host/host.h"
 #include "host/sdl/monotonic_clock.h"
+#include "host/sdl/render_path.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace vx {
 
 class SdlAudio;
+class ScaledPicture;
 
 // Thrown by the SdlHost's constructor when there is no display to open; what() says why.
 struct NoDisplay : std::runtime_error {
@@ -41,6 +45,7 @@ class SdlHost : public Host {
   void wait_until(double t) override;
   void wait_frame() override;
   void idle() override;
+  double due() override;
   void poll_keys(KeyQueue& keys) override;
   void set_screen(ScreenSource source) override;
   void schedule_sound(const ScheduledSound& sound) override;
@@ -50,21 +55,33 @@ class SdlHost : public Host {
   void set_window_icon(const std::uint32_t* argb, int width, int height);
 
   bool fullscreen() const { return fullscreen_; }
+  RenderPath render_path() const { return path_; }
+  // The window's whole scale when it is not full screen.
+  int window_scale() const { return window_scale_; }
   bool sound_playing() const;
   double frame_seconds() const { return frame_seconds_; }
+  // Frames presented: on the software path only those in which something changed.
   std::uint64_t presents() const { return presents_; }
 
  private:
+  // Returns once now() >= t: sleeps, and yields for the last yield_window seconds.
+  void wait(double t, double yield_window);
   void open_display();
+  void open_renderer();
+  void open_audio();
   void release();
   // Takes every waiting event: keys into the host's own buffer, window events acted on. A
   // closed window throws WindowClosed.
   void pump_events();
   void handle(const SDL_Event& event);
   void toggle_fullscreen();
+  // Sizes and places the window for full screen or a window, as fullscreen_ says.
+  void place_window();
   bool screen_changed() const;
   void present_when_due();
   void present();
+  bool present_with_renderer();
+  bool present_in_surface();
   void advance_frame(double at);
 
   SdlHostOptions options_;
@@ -75,6 +92,14 @@ class SdlHost : public Host {
   std::unique_ptr<SdlAudio> audio_;
   bool video_ = false;
   bool fullscreen_ = true;
+  bool window_manager_ = true;
+  int window_scale_ = 1;
+  RenderPath path_ = RenderPath::gpu;
+
+  // The software path's own: the picture scaled into the window's surface.
+  std::unique_ptr<ScaledPicture> picture_;
+  SDL_Surface* surface_ = nullptr;  // the surface the picture was last drawn into
+  std::array<std::uint32_t, 16> surface_colours_{};
 
   ScreenSource screen_;
   std::uint64_t presented_generation_ = 0;
@@ -83,6 +108,10 @@ class SdlHost : public Host {
   std::uint64_t presents_ = 0;
   double frame_seconds_ = 1.0 / 60;
   double frame_due_ = 0;  // no present before this time
+  // The deadline of the game's last wait, and whether it still counts for due(): not after an
+  // empty read of the keyboard or a key taken.
+  double deadline_ = 0;
+  bool deadline_counts_ = false;
 
   KeyQueue arrived_;  // keys taken from SDL while the game was not reading
 

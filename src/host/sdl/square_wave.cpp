@@ -48,6 +48,12 @@ float SquareVoice::next_sample(int hz) {
 
 void SquareVoice::render(std::span<const ScheduledSound> schedule, double first,
                          std::span<float> out) {
+  // Nothing to sound and nothing fading: the card waits in silence most of the time, at no cost.
+  if (schedule.empty() && gain_ == 0) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    hz_ = 0;
+    return;
+  }
   std::size_t entry = 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = first + static_cast<double>(i) / rate_;

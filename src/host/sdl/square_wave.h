@@ -24,6 +24,8 @@ class SquareVoice {
   void render(std::span<const ScheduledSound> schedule, double first, std::span<float> out);
 
   int sample_rate() const { return rate_; }
+  // Nothing sounds, not even the end of a fade.
+  bool quiet() const { return gain_ == 0; }
 
  private:
   float next_sample(int hz);

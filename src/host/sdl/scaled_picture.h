@@ -1,0 +1,56 @@
+// The software path's picture: the game's framebuffer scaled by whole pixels into a window's
+// surface, redrawing only the tiles that changed since the last time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/host.h"
+#include "host/sdl/letterbox.h"
+
+namespace vx {
+
+// A surface of 2, 3 or 4 bytes per pixel, and the 16 colours already in its pixel format.
+struct SurfaceView {
+  std::uint8_t* pixels = nullptr;
+  int pitch = 0;
+  int width = 0;
+  int height = 0;
+  int bytes_per_pixel = 4;
+  std::array<std::uint32_t, 16> colours{};
+};
+
+class ScaledPicture {
+ public:
+  // The side of the squares the screen is compared in: small enough that a star's move redraws
+  // little, large enough that a whole new screen is a few hundred rectangles.
+  static constexpr int kTile = 16;
+
+  ScaledPicture();
+
+  // The surface is new, resized or was drawn over: the next update draws it all, bars included.
+  void invalidate() { whole_ = true; }
+
+  // Draws what changed since the last update at the letterbox place, and returns the surface's
+  // rectangles that changed: empty when the picture is as it was.
+  const std::vector<PixelRect>& update(const Framebuffer& screen, const SurfaceView& surface);
+
+ private:
+  void find_changed_tiles(const Framebuffer& screen);
+  // Draws the screen's rectangle `from` (whole tiles); with changed_only, only the pixels of
+  // each row from the first to the last that differ from what is shown.
+  void draw(const Framebuffer& screen, const SurfaceView& surface, PixelRect from,
+            bool changed_only);
+
+  std::unique_ptr<Framebuffer> shown_;  // the screen as last drawn
+  bool whole_ = true;
+  PixelRect place_{};
+  std::vector<PixelRect> source_rects_;  // in screen pixels
+  std::vector<PixelRect> changed_;       // in surface pixels
+  std::vector<int> changed_rows_;        // the screen's rows that differ from shown_
+  std::vector<std::uint8_t> row_;        // one scaled row, before it is copied down
+};
+
+}  // namespace vx

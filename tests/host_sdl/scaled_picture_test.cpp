@@ -1,0 +1,106 @@
+// The software path's scaler: every surface pixel shows the screen pixel it falls in, the bars
+// are black, and an update touches only what it reports.
+#include "host/sdl/scaled_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace vx {
+namespace {
+
+struct Surface {
+  // Rows padded at their ends, as SDL's may be: the padding must stay as it is.
+  static constexpr int kPadding = 4;
+  static constexpr std::uint8_t kUntouched = 0xEE;
+
+  Surface(int w, int h, int bytes)
+      : pixels(static_cast<std::size_t>((w * bytes + kPadding) * h), kUntouched) {
+    view.width = w;
+    view.height = h;
+    view.bytes_per_pixel = bytes;
+    view.pitch = w * bytes + kPadding;
+    view.pixels = pixels.data();
+    // Sixteen colours that fit in two bytes and differ from the padding.
+    for (std::uint32_t i = 0; i < 16; ++i) view.colours[i] = 0x20 + i * 0x111;
+  }
+  bool padding_untouched() const {
+    for (int y = 0; y < view.height; ++y) {
+      for (int i = 0; i < kPadding; ++i) {
+        if (pixels[static_cast<std::size_t>((y + 1) * view.pitch - kPadding + i)] != kUntouched)
+          return false;
+      }
+    }
+    return true;
+  }
+  std::uint32_t at(int x, int y) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, &pixels[static_cast<std::size_t>(y * view.pitch + x * view.bytes_per_pixel)],
+                static_cast<std::size_t>(view.bytes_per_pixel));
+    return v;
+  }
+  std::vector<std::uint8_t> pixels;
+  SurfaceView view;
+};
+
+// What the surface pixel (x, y) must show.
+std::uint32_t expected(const Framebuffer& screen, const SurfaceView& s, int x, int y) {
+  const PixelRect p = letterbox(s.width, s.height);
+  if (x < p.x || y < p.y || x >= p.x + p.w || y >= p.y + p.h) return s.colours[0];
+  const int sx = (x - p.x) * kScreenWidth / p.w;
+  const int sy = (y - p.y) * kScreenHeight / p.h;
+  return s.colours[screen[static_cast<std::size_t>(sy * kScreenWidth + sx)]];
+}
+
+TEST(ScaledPicture, ShowsTheScreenAtEverySizeAndRedrawsOnlyWhatItReports) {
+  struct Case {
+    int w, h, bytes;
+  };
+  const Case cases[] = {{640, 480, 4}, {1280, 1024, 4}, {1920, 1080, 4},
+                        {800, 600, 2}, {701, 503, 3},   {320, 240, 4}};
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << ", " << c.bytes << " bytes");
+    auto screen = std::make_unique<Framebuffer>();
+    for (auto& p : *screen) p = static_cast<std::uint8_t>(random() % 16);
+    Surface surface(c.w, c.h, c.bytes);
+    ScaledPicture picture;
+
+    const std::vector<PixelRect> first = picture.update(*screen, surface.view);
+    ASSERT_EQ(first, std::vector<PixelRect>({{0, 0, c.w, c.h}}));
+
+    for (int round = 0; round < 2; ++round) {
+      const std::vector<std::uint8_t> before = surface.pixels;
+      // A few stray pixels and a box: what a star field and a panel do.
+      for (int i = 0; i < 20; ++i) (*screen)[random() % screen->size()] ^= 5;
+      for (int y = 200; y < 230; ++y) std::memset(&(*screen)[y * kScreenWidth + 100], 9, 50);
+      const std::vector<PixelRect> changed = picture.update(*screen, surface.view);
+      EXPECT_FALSE(changed.empty());
+
+      int wrong = 0;
+      int outside = 0;
+      for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w; ++x) {
+          if (surface.at(x, y) != expected(*screen, surface.view, x, y)) ++wrong;
+          const std::size_t at = static_cast<std::size_t>(y * surface.view.pitch + x * c.bytes);
+          if (std::memcmp(&before[at], &surface.pixels[at], static_cast<std::size_t>(c.bytes)) == 0)
+            continue;
+          bool reported = false;
+          for (const PixelRect& r : changed)
+            reported |= x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+          if (!reported) ++outside;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "round " << round;
+      EXPECT_EQ(outside, 0) << "round " << round;
+    }
+    EXPECT_TRUE(surface.padding_untouched());
+    EXPECT_TRUE(picture.update(*screen, surface.view).empty()) << "nothing changed";
+  }
+}
+
+}  // namespace
+}  // namespace vx
