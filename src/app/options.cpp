@@ -84,7 +84,7 @@ const OptionSpec* find_option(std::string_view arg) {
 // Appends help after a left column of kHelpColumn characters, wrapped at word breaks so no
 // line passes kLineWidth; continuation lines start at the same column.
 void append_wrapped(std::string& text, std::string left, std::string_view help) {
-  constexpr std::size_t kHelpColumn = 22;
+  constexpr std::size_t kHelpColumn = 24;
   constexpr std::size_t kLineWidth = 79;
   if (left.size() < kHelpColumn)
     left.resize(kHelpColumn, ' ');
