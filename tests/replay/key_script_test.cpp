@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -179,6 +182,44 @@ TEST(KeyScript, AStreamedScriptJoinsRunsOfOneKey) {
                                             {Kind::text, "ab", 3},
                                             {Kind::idle, "", 7},
                                             {Kind::key, ext('H'), 1}}));
+}
+
+// A recording read as a stream keeps the rules it has when read whole: a cut last line is left out
+// (and said once), the header stands only first, pinned readings stay one step each, and the
+// start of day is known before the run.
+TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
+  const auto file_with = [](const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const auto steps_of = [](const std::string& path) {
+    ScriptStream script({path}, {});
+    std::vector<ScriptStep> steps;
+    while (auto step = script.next_step()) steps.push_back(*step);
+    return steps;
+  };
+  const std::string whole = "recording:1\nat:1 Space\nat:2 time:12:00:01 time:12:00:01\n";
+  const std::string whole_path = file_with("whole.keys", whole);
+  const std::string cut_path = file_with("cut.keys", whole + "at:3 idle:4 Ent");
+  EXPECT_EQ(steps_of(cut_path), steps_of(whole_path));
+  std::vector<ScriptStep> steps = steps_of(whole_path);
+  EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
+                          [](const ScriptStep& s) { return s.kind == Kind::pin; }),
+            2);
+
+  std::ostringstream warnings;
+  check_script({cut_path, whole_path}, {}, warnings);
+  EXPECT_NE(warnings.str().find("'" + cut_path + "' is unfinished"), std::string::npos);
+  EXPECT_EQ(warnings.str().find("'" + whole_path + "'"), std::string::npos);
+
+  // An ordinary script keeps its strictness: the cut token is a bad one.
+  EXPECT_THROW(check_script({file_with("plain.keys", "Space Ent")}, {}, warnings), BadToken);
+  EXPECT_THROW(check_script({file_with("second.keys", "Space recording:1")}, {}, warnings),
+               BadToken);
+  EXPECT_EQ(check_script({file_with("late_start.keys", "recording:1 Space start:08:00:00\n")}, {},
+                         warnings),
+            std::optional<double>(8 * 3600.0));
 }
 
 TEST(KeyScript, StepsBecomeTheHostsScript) {
