@@ -217,6 +217,9 @@ TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
   EXPECT_THROW(check_script({file_with("plain.keys", "Space Ent")}, {}, warnings), BadToken);
   EXPECT_THROW(check_script({file_with("second.keys", "Space recording:1")}, {}, warnings),
                BadToken);
+  // Only the header itself makes a recording, not a token that begins like it.
+  EXPECT_THROW(check_script({file_with("near.keys", "recording:12 Space")}, {}, warnings),
+               BadToken);
   EXPECT_EQ(check_script({file_with("late_start.keys", "recording:1 Space start:08:00:00\n")}, {},
                          warnings),
             std::optional<double>(8 * 3600.0));

@@ -1,5 +1,6 @@
 #include "script_stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -45,12 +46,12 @@ std::streamoff cut_recording_limit(std::ifstream& file) {
   buffer.pubseekoff(-1, std::ios::end, std::ios::in);
   if (buffer.sgetc() != '\n') {
     // Whether it is a recording: the header is the first token, after blanks and comments.
-    std::string head;
+    // Comments longer than the head read here make a file count as an ordinary script.
+    constexpr std::streamoff kHeadBytes = 64 * 1024;
+    std::string head(static_cast<std::size_t>(std::min(size, kHeadBytes)), '\0');
     buffer.pubseekpos(0, std::ios::in);
-    for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
-      head += static_cast<char>(c);
-      if (is_recording(head) || head.size() > kRecordingHeader.size() + 4096) break;
-    }
+    head.resize(static_cast<std::size_t>(
+        buffer.sgetn(head.data(), static_cast<std::streamsize>(head.size()))));
     if (is_recording(head)) {
       limit = 0;
       char c = 0;
