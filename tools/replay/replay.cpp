@@ -112,8 +112,10 @@ RunResult play(const ReplayOptions& options, std::optional<double> start_of_day,
   auto game = std::make_unique<Game>(*platform);
   std::unique_ptr<ComputerOfficer> officer;
   if (options.computer != 0) {
-    officer = std::make_unique<ComputerOfficer>(
-        *game, computer_setup(options.computer, options.level, /*human_pace=*/false));
+    // Seeded from the start clock itself, so that no pinned reading of the script is spent on it.
+    ComputerSetup setup = computer_setup(options.computer, options.level, /*human_pace=*/false);
+    setup.start_time_of_day = start_of_day.value_or(options.clock);
+    officer = std::make_unique<ComputerOfficer>(*game, setup);
     platform->keyboard.set_source(officer.get());
   }
 
