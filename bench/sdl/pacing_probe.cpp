@@ -23,6 +23,7 @@
 #include "battle/restart.h"
 #include "battle/ships.h"
 #include "battle/shot.h"
+#include "host/forwarding_host.h"
 #include "host/sdl/render_place.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
@@ -33,26 +34,19 @@ namespace {
 
 // Passes everything to the SDL host and counts the tone units queued on the way. In the sweep
 // it ends the sequence where the ships begin to fly apart, at the first display frame.
-class CountingHost : public Host {
+class CountingHost : public ForwardingHost {
  public:
-  explicit CountingHost(SdlHost& inner) : inner_(inner) {}
+  explicit CountingHost(SdlHost& inner) : ForwardingHost(inner) {}
   struct FlyApartBegins {};
   struct FramesCounted {};
 
-  double now() override { return inner_.now(); }
-  double time_of_day() override { return inner_.time_of_day(); }
-  void wait_until(double t) override { inner_.wait_until(t); }
   void wait_frame() override {
     if (stop_at_first_frame) throw FlyApartBegins{};
-    inner_.wait_frame();
-    if (++frames == 1) first_frame_at = inner_.now();
-    last_frame_at = inner_.now();
+    ForwardingHost::wait_frame();
+    if (++frames == 1) first_frame_at = now();
+    last_frame_at = now();
     if (frames == frame_limit) throw FramesCounted{};
   }
-  void idle() override { inner_.idle(); }
-  void poll_keys(KeyQueue& keys) override { inner_.poll_keys(keys); }
-  void set_screen(ScreenSource source) override { inner_.set_screen(source); }
-  double due() override { return inner_.due(); }
   void schedule_sound(const ScheduledSound& sound) override {
     units += sound.units;
     // Inside a sequence every tone follows the one before; a gap is time the schedule lost.
@@ -63,14 +57,13 @@ class CountingHost : public Host {
     }
     last_end = sound.end;
     // Queued after its moment: the sound card may have passed the start already.
-    const double late = inner_.now() - sound.start;
+    const double late = now() - sound.start;
     latest = std::max(latest, late);
     if (late > RenderPlace::kMargin) ++late_tones;
     pitch = tones == 0 || sound.hz == pitch ? sound.hz : 0;
     ++tones;
-    inner_.schedule_sound(sound);
+    ForwardingHost::schedule_sound(sound);
   }
-  void cut_sound(double at) override { inner_.cut_sound(at); }
 
   void start_counting() {
     units = 0;
@@ -96,9 +89,6 @@ class CountingHost : public Host {
   int frame_limit = 0;  // the frame after which wait_frame ends the sequence; 0 for none
   double first_frame_at = 0;
   double last_frame_at = 0;
-
- private:
-  SdlHost& inner_;
 };
 
 constexpr double kUnitsPerSecond = 18.2 * 22;

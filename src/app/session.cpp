@@ -26,7 +26,7 @@ std::optional<SessionFiles> open_session_files(const std::string& play, const st
 
 double SessionHost::time_of_day() {
   const std::optional<double> pinned = playback_ ? playback_->pinned_time() : std::nullopt;
-  const double t = pinned ? *pinned : window_.time_of_day();
+  const double t = pinned ? *pinned : inner().time_of_day();
   return recorder_ ? recorder_->time_read(t) : t;
 }
 

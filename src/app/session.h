@@ -9,6 +9,7 @@
 
 #include "app/playback.h"
 #include "app/recorder.h"
+#include "host/forwarding_host.h"
 #include "platform/keyboard.h"
 
 namespace vx {
@@ -26,25 +27,14 @@ std::optional<SessionFiles> open_session_files(const std::string& play, const st
 
 // The window's host as the game sees it under a session: the time of day comes from the
 // recording played while it pins one, and every reading goes into the recording made.
-class SessionHost : public Host {
+class SessionHost : public ForwardingHost {
  public:
   SessionHost(Host& window, Playback* playback, Recorder* recorder)
-      : window_(window), playback_(playback), recorder_(recorder) {}
+      : ForwardingHost(window), playback_(playback), recorder_(recorder) {}
 
   double time_of_day() override;
 
-  double now() override { return window_.now(); }
-  double due() override { return window_.due(); }
-  void wait_until(double t) override { window_.wait_until(t); }
-  void wait_frame() override { window_.wait_frame(); }
-  void idle() override { window_.idle(); }
-  void poll_keys(KeyQueue& keys) override { window_.poll_keys(keys); }
-  void set_screen(ScreenSource source) override { window_.set_screen(source); }
-  void schedule_sound(const ScheduledSound& sound) override { window_.schedule_sound(sound); }
-  void cut_sound(double at) override { window_.cut_sound(at); }
-
  private:
-  Host& window_;
   Playback* playback_;
   Recorder* recorder_;
 };

@@ -28,6 +28,7 @@
 #include "career/report.h"
 #include "core/game.h"
 #include "core/rank_titles.h"
+#include "host/forwarding_host.h"
 #include "host/sdl/render_place.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/platform.h"
@@ -37,32 +38,20 @@ namespace vx {
 namespace {
 
 // The SdlHost with a record of the sound schedule the game writes.
-class RecordingHost : public Host {
+class RecordingHost : public ForwardingHost {
  public:
-  explicit RecordingHost(SdlHost& sdl) : sdl_(sdl) {}
-  double now() override { return sdl_.now(); }
-  double time_of_day() override { return sdl_.time_of_day(); }
-  void wait_until(double t) override { sdl_.wait_until(t); }
-  void wait_frame() override { sdl_.wait_frame(); }
-  double due() override { return sdl_.due(); }
-  void idle() override { sdl_.idle(); }
-  void poll_keys(KeyQueue& keys) override { sdl_.poll_keys(keys); }
-  void set_screen(ScreenSource source) override { sdl_.set_screen(source); }
+  explicit RecordingHost(SdlHost& sdl) : ForwardingHost(sdl) {}
   void schedule_sound(const ScheduledSound& sound) override {
     if (recording) {
       scheduled.push_back(sound);
-      queued_at.push_back(sdl_.now());
+      queued_at.push_back(now());
     }
-    sdl_.schedule_sound(sound);
+    ForwardingHost::schedule_sound(sound);
   }
-  void cut_sound(double at) override { sdl_.cut_sound(at); }
 
   bool recording = false;
   std::vector<ScheduledSound> scheduled;
   std::vector<double> queued_at;  // when each was scheduled
-
- private:
-  SdlHost& sdl_;
 };
 
 void say(const std::string& line) {
