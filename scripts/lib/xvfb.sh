@@ -113,3 +113,46 @@ wait_for_line() {
   done
   return 1
 }
+
+# desktop_case NAME: the start every desktop test case shares. Skips the case (exit 77) where a
+# tool is missing; makes an empty work directory, $work = ./desktop-NAME, for its pictures and
+# logs; on exit ends the program in $app_pid and the display; starts the display with SDL's real
+# x11 driver, whatever the surroundings ask for (the sanitizer preset asks for dummy), and dummy
+# audio. LeakSanitizer would report the X11 libraries' own allocations; the unit tests on SDL's
+# dummy driver look for the game's leaks. After it, `fail MESSAGE` shows the case's logs and
+# exits 1.
+desktop_case() {
+  VX_CASE=$1
+  local missing
+  missing=$(desktop_tool_missing)
+  if [ -n "$missing" ]; then
+    echo "skipped: $missing is not installed (scripts/install-deps desktop)"
+    exit 77
+  fi
+  work="$PWD/desktop-$VX_CASE"
+  rm -rf "$work"
+  mkdir -p "$work"
+  app_pid=""
+  trap desktop_case_cleanup EXIT
+  xvfb_start "$work" || fail "no virtual display"
+  export SDL_VIDEODRIVER=x11
+  export SDL_AUDIODRIVER=dummy
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
+desktop_case_cleanup() {
+  if [ -n "${app_pid:-}" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
+  xvfb_stop
+}
+
+fail() {
+  echo "FAIL $VX_CASE: $*" >&2
+  local log
+  for log in "$work"/*.out "$work"/*.err; do
+    if [ -s "$log" ]; then
+      echo "--- $(basename "$log")" >&2
+      tail -n 20 "$log" >&2
+    fi
+  done
+  exit 1
+}

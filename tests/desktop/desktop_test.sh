@@ -19,44 +19,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/lib/xvfb.sh
 source "$here/../../scripts/lib/xvfb.sh"
 
-missing=$(desktop_tool_missing)
-if [ -n "$missing" ]; then
-  echo "skipped: $missing is not installed (scripts/install-deps desktop)"
-  exit 77
-fi
-
 # Closing the window must end the program within this long. Sanitizer builds, slower at
 # everything including their own exit, are given more: there the close is checked for being clean.
 limit_ms=${VELIXOR_CLOSE_LIMIT_MS:-200}
 
-work="$PWD/desktop-$case_name"
-rm -rf "$work"
-mkdir -p "$work"
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
-  xvfb_stop
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL $case_name: $*" >&2
-  for log in "$work"/app.out "$work"/app.err; do
-    if [ -s "$log" ]; then
-      echo "--- $(basename "$log")" >&2
-      tail -n 20 "$log" >&2
-    fi
-  done
-  exit 1
-}
-
-xvfb_start "$work" || fail "no virtual display"
-# The real driver, whatever the surroundings ask for (the sanitizer preset asks for dummy).
-export SDL_VIDEODRIVER=x11
-export SDL_AUDIODRIVER=dummy
-# LeakSanitizer would report the X11 libraries' own allocations; the unit tests on SDL's dummy
-# driver look for the game's leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+desktop_case "$case_name"
 
 # start PROGRAM ARGS...: in the background, its window's id in $window once it shows.
 window=""

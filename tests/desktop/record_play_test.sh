@@ -20,37 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/lib/xvfb.sh
 source "$here/../../scripts/lib/xvfb.sh"
 
-missing=$(desktop_tool_missing)
-if [ -n "$missing" ]; then
-  echo "skipped: $missing is not installed (scripts/install-deps desktop)"
-  exit 77
-fi
-
-work="$PWD/desktop-record_play"
-rm -rf "$work"
-mkdir -p "$work"
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
-  xvfb_stop
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL record_play: $*" >&2
-  for log in "$work"/*.err; do
-    if [ -s "$log" ]; then
-      echo "--- $(basename "$log")" >&2
-      tail -n 20 "$log" >&2
-    fi
-  done
-  exit 1
-}
-
-xvfb_start "$work" || fail "no virtual display"
-export SDL_VIDEODRIVER=x11
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+desktop_case record_play
 
 # run NAME ARGS...: the game in the background, logs as NAME.out and NAME.err; $window once
 # its window shows.
