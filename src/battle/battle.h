@@ -11,6 +11,8 @@ Phase battle_start(Game& g);
 Phase turn_start(Game& g);
 // The acting side's keys until its turn ends or the game moves elsewhere.
 Phase key_loop(Game& g, Side side);
+// What the right arrow does to a side's angulo: +1 or -1 (the left arrow does the opposite).
+float right_arrow_turn(Side side);
 // Text row 1: the keys of a battle on a blue bar.
 void show_help_line(Game& g);
 // The arena of a battle: the grey frame with its rounded inner corners.

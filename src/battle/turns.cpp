@@ -59,6 +59,14 @@ std::optional<Phase> move_ship(Game& g, Side side, float ShipState::*field, floa
   return std::nullopt;
 }
 
+}  // namespace
+
+float right_arrow_turn(Side side) {
+  return kLimits[side_index(side)].right_arrow_turn;
+}
+
+namespace {
+
 // A rotation sounds even when it is held at the limit.
 void rotate_ship(Game& g, Side side, float delta) {
   ShipState& ship = g.s.ship(side);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "battle/battle.h"
+
 namespace vx {
 namespace {
 
@@ -37,10 +39,10 @@ std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& pl
   std::string keys;
   const int dy = static_cast<int>(plan.y - ship.y);
   keys.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUp : kDown);
-  // The right arrow turns Side 1's nose down (angulo up) and Side 2's up (angulo down).
   const int turn = static_cast<int>(plan.angulo - ship.angulo);
-  const char raise_angulo = side == Side::left ? kTurnRight : kTurnLeft;
-  const char lower_angulo = side == Side::left ? kTurnLeft : kTurnRight;
+  const bool right_raises = right_arrow_turn(side) > 0;
+  const char raise_angulo = right_raises ? kTurnRight : kTurnLeft;
+  const char lower_angulo = right_raises ? kTurnLeft : kTurnRight;
   keys.append(static_cast<std::size_t>(std::abs(turn)), turn > 0 ? raise_angulo : lower_angulo);
   if (plan.shield) keys += 'e';
   keys += kEnter;
