@@ -10,10 +10,10 @@
 #include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/png_writer.h"
-#include "key_script.h"
 #include "outputs.h"
-#include "run.h"
-#include "script_stream.h"
+#include "script/key_script.h"
+#include "script/run.h"
+#include "script/script_stream.h"
 
 namespace vx {
 
@@ -202,10 +202,12 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
       return 0;
     }
     // The whole script is checked before the game starts, then read again as the game runs.
-    start_of_day = check_script(options.key_files, options.tokens, err);
+    start_of_day = check_script(options.key_files, options.tokens, err, "velixor-replay");
   } catch (const BadOption& e) {
     return refused(e);
   } catch (const BadToken& e) {
+    return refused(e);
+  } catch (const UnreadableKeyFile& e) {
     return refused(e);
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
@@ -222,7 +224,7 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
     out.flush();
     // A run cut short never reached the end of its script: it must not pass for one that did.
     return result.end == RunEnd::max_polls ? 3 : 0;
-  } catch (const BadOption& e) {  // a key file changed or vanished since it was checked
+  } catch (const UnreadableKeyFile& e) {  // a key file changed or vanished since it was checked
     return refused(e);
   } catch (const BadToken& e) {
     return refused(e);
