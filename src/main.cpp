@@ -3,19 +3,16 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/assembly.h"
 #include "app/options.h"
 #include "app/session.h"
-#include "computer/officer.h"
-#include "core/game.h"
 #include "host/sdl/sdl_host.h"
 #include "icon/ship_icon.h"
-#include "platform/platform.h"
 #include "shell/run_game.h"
 
 int main(int argc, char** argv) {
@@ -52,18 +49,13 @@ int main(int argc, char** argv) {
     constexpr int kIconSize = 64;
     host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
     vx::Session session(host, std::move(*session_files), std::cerr);
-    // The screen and the game's state are large: they live on the heap, not the stack.
-    auto platform = std::make_unique<vx::Platform>(session.host());
-    session.attach(platform->keyboard);
-    auto game = std::make_unique<vx::Game>(*platform);
-    std::unique_ptr<vx::ComputerOfficer> officer;
-    if (o.computer != 0) {
-      vx::ComputerSetup setup = vx::computer_setup(o.computer, o.level, /*human_pace=*/true);
-      setup.start_time_of_day = host.time_of_day();
-      officer = std::make_unique<vx::ComputerOfficer>(*game, setup);
-      platform->keyboard.set_source(officer.get());
-    }
-    vx::run_game(*game);
+    // The officer's generator starts from the window's own clock, outside the recording.
+    vx::GameAssembly assembly(session.host(), {.sides = o.computer,
+                                               .level = o.level,
+                                               .human_pace = true,
+                                               .start_of_day = host.time_of_day()});
+    session.attach(assembly.platform->keyboard);
+    vx::run_game(*assembly.game);
   } catch (const vx::WindowClosed&) {
     // The player closed the window; everything has been torn down on the way here.
     return 0;

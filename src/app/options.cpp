@@ -27,19 +27,16 @@ std::string parse_scale(Options& o, std::string_view value) {
 }
 
 std::string parse_computer(Options& o, std::string_view value) {
-  if (value == "1" || value == "2")
-    o.computer = value[0] - '0';
-  else if (value == "both")
-    o.computer = 3;
-  else
-    return "--computer needs 1, 2 or both, not '" + std::string(value) + "'";
+  const std::optional<int> sides = computer_sides_value(value);
+  if (!sides) return "--computer needs 1, 2 or both, not '" + std::string(value) + "'";
+  o.computer = *sides;
   return {};
 }
 
 std::string parse_level(Options& o, std::string_view value) {
-  if (value.size() != 1 || value[0] < '1' || value[0] > '3')
-    return "--level needs 1, 2 or 3, not '" + std::string(value) + "'";
-  o.level = value[0] - '0';
+  const std::optional<int> level = computer_level_value(value);
+  if (!level) return "--level needs 1, 2 or 3, not '" + std::string(value) + "'";
+  o.level = *level;
   return {};
 }
 
@@ -110,6 +107,17 @@ void append_wrapped(std::string& text, std::string left, std::string_view help) 
 }
 
 }  // namespace
+
+std::optional<int> computer_sides_value(std::string_view value) {
+  if (value == "1" || value == "2") return value[0] - '0';
+  if (value == "both") return 3;
+  return std::nullopt;
+}
+
+std::optional<int> computer_level_value(std::string_view value) {
+  if (value.size() != 1 || value[0] < '1' || value[0] > '3') return std::nullopt;
+  return value[0] - '0';
+}
 
 ParsedOptions parse_options(std::span<const std::string_view> args) {
   ParsedOptions result;

@@ -2,6 +2,7 @@
 // opens. Parsing never touches the display, so --help and a bad option need no window.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ struct ParsedOptions {
 
 // args excludes the program's own name.
 ParsedOptions parse_options(std::span<const std::string_view> args);
+
+// The values of --computer (1, 2 or both: the sides 1, 2 or 3) and of --level (1, 2 or 3), as
+// the option table reads them; the replay tool reads its own --computer and --level with them
+// too. nullopt for a value they refuse.
+std::optional<int> computer_sides_value(std::string_view value);
+std::optional<int> computer_level_value(std::string_view value);
 
 // The text --help prints.
 std::string usage_text();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "replay/key_script.h"
+#include "script/key_script.h"
 
 namespace vx {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "replay/key_script.h"
+#include "script/key_script.h"
 
 namespace vx {
 

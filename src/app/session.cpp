@@ -52,7 +52,7 @@ Session::Session(Host& window, SessionFiles files, std::ostream& err)
       host_(window, playback_.get(), recorder_.get()) {}
 
 void Session::attach(Keyboard& keyboard) {
-  keyboard.set_source(playback_.get());
+  if (playback_) keyboard.set_source(playback_.get());
   keyboard.set_observer(recorder_.get());
 }
 

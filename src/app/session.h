@@ -44,7 +44,9 @@ class Session {
   Session(Host& window, SessionFiles files, std::ostream& err);
   // The host to build the platform on.
   Host& host() { return host_; }
-  // The playback as the keyboard's source, the recording as its observer.
+  // The playback, when there is one, as the keyboard's source (a recording holds every key, a
+  // computer officer's included, so the two are never asked for together); the recording as
+  // its observer.
   void attach(Keyboard& keyboard);
 
  private:

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "battle/shot_path.h"
-#include "replay/run.h"
+#include "script/run.h"
 
 namespace vx::test {
 namespace {

@@ -21,10 +21,10 @@
 #include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
-#include "replay/key_script.h"
 #include "replay/outputs.h"
 #include "replay/replay.h"
-#include "replay/run.h"
+#include "script/key_script.h"
+#include "script/run.h"
 
 namespace vx {
 namespace {

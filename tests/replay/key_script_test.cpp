@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "replay/key_script.h"
-#include "replay/script_stream.h"
+#include "script/key_script.h"
+#include "script/script_stream.h"
 
 namespace vx {
 namespace {

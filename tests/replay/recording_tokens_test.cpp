@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/key_script.h"
+#include "script/key_script.h"
 
 namespace vx {
 namespace {

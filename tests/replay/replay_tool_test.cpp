@@ -50,7 +50,7 @@ TEST(ReplayOptions, OptionsAndTokensInAnyOrder) {
   std::vector<std::string_view> args = {"Space",       "--clock", "08:00:00", "--keys", "a.keys",
                                         "\"ANA\"",     "--keys",  "b.keys",   "--png",  "s.png",
                                         "--max-polls", "500",     "Enter"};
-  ReplayOptions o = parse_options(args);
+  ReplayOptions o = parse_replay_options(args);
   EXPECT_EQ(o.clock, 8 * 3600);
   EXPECT_EQ(o.key_files, (std::vector<std::string>{"a.keys", "b.keys"}));
   EXPECT_EQ(o.max_polls, 500u);

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "replay/key_script.h"
 #include "replay/replay.h"
+#include "script/key_script.h"
 
 namespace vx {
 namespace {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "replay/key_script.h"
 #include "replay/replay.h"
+#include "script/key_script.h"
 #include "support/game_fixture.h"
 #include "support/whole_game.h"
 

@@ -7,8 +7,8 @@
 
 #include "host/cp437.h"
 #include "host/headless/png_writer.h"
-#include "replay/key_script.h"
 #include "replay/outputs.h"
+#include "script/key_script.h"
 
 namespace vx::test {
 

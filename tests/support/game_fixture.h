@@ -9,7 +9,7 @@
 #include "core/game.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
-#include "replay/run.h"
+#include "script/run.h"
 
 namespace vx::test {
 

@@ -1,6 +1,6 @@
 #include "support/whole_game.h"
 
-#include "replay/run.h"
+#include "script/run.h"
 
 namespace vx::test {
 

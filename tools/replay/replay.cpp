@@ -6,14 +6,14 @@
 #include <memory>
 #include <optional>
 
-#include "computer/officer.h"
-#include "core/game.h"
+#include "app/assembly.h"
+#include "app/options.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/png_writer.h"
-#include "key_script.h"
 #include "outputs.h"
-#include "run.h"
-#include "script_stream.h"
+#include "script/key_script.h"
+#include "script/run.h"
+#include "script/script_stream.h"
 
 namespace vx {
 
@@ -57,16 +57,15 @@ std::uint64_t parse_max_polls(std::string_view text) {
   return digits_value(text);
 }
 
+// --computer and --level read as the game program reads them, refused in this tool's words.
 int parse_computer_sides(std::string_view text) {
-  if (text == "1" || text == "2") return text[0] - '0';
-  if (text == "both") return 3;
+  if (const std::optional<int> sides = computer_sides_value(text)) return *sides;
   throw BadOption("bad value for --computer '" + std::string(text) + "' (1, 2 or both)");
 }
 
 int parse_level(std::string_view text) {
-  if (text.size() != 1 || text[0] < '1' || text[0] > '3')
-    throw BadOption("bad value for --level '" + std::string(text) + "' (1, 2 or 3)");
-  return text[0] - '0';
+  if (const std::optional<int> level = computer_level_value(text)) return *level;
+  throw BadOption("bad value for --level '" + std::string(text) + "' (1, 2 or 3)");
 }
 
 // Writes one output file; false (with a message) if it cannot be written.
@@ -108,28 +107,26 @@ RunResult play(const ReplayOptions& options, std::optional<double> start_of_day,
   host->set_sound_sink([&](const LoggedSound& entry) {
     if (tones.is_open()) write_sound_entry(tones, entry);
   });
-  auto platform = std::make_unique<Platform>(*host);
-  auto game = std::make_unique<Game>(*platform);
-  std::unique_ptr<ComputerOfficer> officer;
-  if (options.computer != 0) {
-    // Seeded from the start clock itself, so that no pinned reading of the script is spent on it.
-    ComputerSetup setup = computer_setup(options.computer, options.level, /*human_pace=*/false);
-    setup.start_time_of_day = start_of_day.value_or(options.clock);
-    officer = std::make_unique<ComputerOfficer>(*game, setup);
-    platform->keyboard.set_source(officer.get());
-  }
+  // The officer is seeded from the start clock itself, so that no pinned reading of the script
+  // is spent on it.
+  GameAssembly assembly(*host, {.sides = options.computer,
+                                .level = options.level,
+                                .human_pace = false,
+                                .start_of_day = start_of_day.value_or(options.clock)});
+  const Platform& platform = *assembly.platform;
+  const Game& game = *assembly.game;
 
-  RunEnd end = run_to_end(*game);
+  RunEnd end = run_to_end(*assembly.game);
 
   outputs_ok = true;
-  if (!options.png.empty() && !write_indexed_png(options.png, platform->screen.pixels())) {
+  if (!options.png.empty() && !write_indexed_png(options.png, platform.screen.pixels())) {
     err << "velixor-replay: cannot write '" << options.png << "'\n";
     outputs_ok = false;
   }
   outputs_ok &= write_output(options.text, err,
-                             [&](std::ostream& o) { write_text_grid(o, platform->screen); });
+                             [&](std::ostream& o) { write_text_grid(o, platform.screen); });
   outputs_ok &=
-      write_output(options.state, err, [&](std::ostream& o) { write_state_json(o, *game); });
+      write_output(options.state, err, [&](std::ostream& o) { write_state_json(o, game); });
   if (!options.tones.empty()) {
     tones.close();
     if (!tones) {
@@ -148,7 +145,7 @@ double parse_clock(std::string_view text) {
   return *seconds;
 }
 
-ReplayOptions parse_options(std::span<const std::string_view> args) {
+ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
   ReplayOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -196,16 +193,18 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
   ReplayOptions options;
   std::optional<double> start_of_day;
   try {
-    options = parse_options(args);
+    options = parse_replay_options(args);
     if (options.help) {
       out << kUsage;
       return 0;
     }
     // The whole script is checked before the game starts, then read again as the game runs.
-    start_of_day = check_script(options.key_files, options.tokens, err);
+    start_of_day = check_script(options.key_files, options.tokens, err, "velixor-replay");
   } catch (const BadOption& e) {
     return refused(e);
   } catch (const BadToken& e) {
+    return refused(e);
+  } catch (const UnreadableKeyFile& e) {
     return refused(e);
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
@@ -222,7 +221,7 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
     out.flush();
     // A run cut short never reached the end of its script: it must not pass for one that did.
     return result.end == RunEnd::max_polls ? 3 : 0;
-  } catch (const BadOption& e) {  // a key file changed or vanished since it was checked
+  } catch (const UnreadableKeyFile& e) {  // a key file changed or vanished since it was checked
     return refused(e);
   } catch (const BadToken& e) {
     return refused(e);

@@ -32,7 +32,7 @@ class BadOption : public std::runtime_error {
 double parse_clock(std::string_view text);
 
 // The arguments after the program's name; throws BadOption. Tokens are kept as views into args.
-ReplayOptions parse_options(std::span<const std::string_view> args);
+ReplayOptions parse_replay_options(std::span<const std::string_view> args);
 
 // The whole tool: 0 when the script or the program ended the run, 3 when --max-polls cut it
 // short (stdout's last line says how), 2 for a bad option or token, 1 for a fault.

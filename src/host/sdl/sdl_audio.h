@@ -13,7 +13,7 @@
 #include "host/host.h"
 #include "host/sdl/monotonic_clock.h"
 #include "host/sdl/render_place.h"
-#include "host/sdl/square_wave.h"
+#include "host/square_wave.h"
 
 namespace vx {
 

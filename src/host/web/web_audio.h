@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/sdl/square_wave.h"
+#include "host/square_wave.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "key_script.h"
+#include "script/key_script.h"
 
 #include <algorithm>
 #include <array>

@@ -7,26 +7,32 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "key_script.h"
+#include "script/key_script.h"
 
 namespace vx {
+
+// A key file that is missing, is a directory or fails while it is read.
+class UnreadableKeyFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class ScriptStream {
  public:
   // A recording cut inside its last line (a full disk) is read up to its last whole line; with
-  // `warnings` given, that is said there once per file.
+  // `warnings` given, that is said there once per file, after "`program`: " when one is named.
   ScriptStream(std::vector<std::string> key_files, std::vector<std::string_view> args,
-               std::ostream* warnings = nullptr);
+               std::ostream* warnings = nullptr, std::string_view program = {});
 
-  // The next token into `token`; false at the end. Throws BadOption when a key file cannot be
-  // read.
+  // The next token into `token`; false at the end. Throws UnreadableKeyFile.
   bool next_token(std::string& token);
   // The next step, a run of equal tokens (Right Right Right) joined into one; nullopt at the
-  // end. Throws BadToken, and BadOption as above.
+  // end. Throws BadToken and UnreadableKeyFile.
   std::optional<ScriptStep> next_step();
   // The next token parsed, with the recording header allowed only as the first token of its
   // file or argument; nullopt at the end.
@@ -45,15 +51,16 @@ class ScriptStream {
   std::size_t next_arg_token_ = 0;
   std::optional<ScriptStep> pending_;  // the run being joined
   std::ostream* warnings_;
+  std::string_view program_;
   std::streamoff file_limit_ = -1;    // the end of a cut recording's last whole line; -1: none
   std::size_t tokens_in_source_ = 0;  // of the file or argument being read
 };
 
 // Reads every token of the script once without running it, so that a bad token or an unreadable
-// key file stops the run before it starts. Throws BadToken or BadOption. Returns the start of
-// day the script sets (its last start: token), which holds from the run's first moment.
+// key file stops the run before it starts. Throws BadToken or UnreadableKeyFile. Returns the
+// start of day the script sets (its last start: token), which holds from the run's first moment.
 std::optional<double> check_script(const std::vector<std::string>& key_files,
                                    const std::vector<std::string_view>& args,
-                                   std::ostream& warnings);
+                                   std::ostream& warnings, std::string_view program = {});
 
 }  // namespace vx

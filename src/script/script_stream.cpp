@@ -1,4 +1,4 @@
-#include "script_stream.h"
+#include "script/script_stream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,6 @@
 #include <ios>
 #include <limits>
 #include <utility>
-
-#include "replay.h"
 
 namespace vx {
 
@@ -23,15 +21,18 @@ bool joinable(const ScriptStep& run, const ScriptStep& next) {
          next.times <= std::numeric_limits<std::uint64_t>::max() - run.times;
 }
 
-BadOption unreadable(const std::string& path, const std::string& why = {}) {
-  return BadOption("cannot read key file '" + path + "'" + (why.empty() ? "" : ": " + why));
+UnreadableKeyFile unreadable(const std::string& path, const std::string& why = {}) {
+  return UnreadableKeyFile("cannot read key file '" + path + "'" + (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace
 
 ScriptStream::ScriptStream(std::vector<std::string> key_files, std::vector<std::string_view> args,
-                           std::ostream* warnings)
-    : key_files_(std::move(key_files)), args_(std::move(args)), warnings_(warnings) {}
+                           std::ostream* warnings, std::string_view program)
+    : key_files_(std::move(key_files)),
+      args_(std::move(args)),
+      warnings_(warnings),
+      program_(program) {}
 
 namespace {
 
@@ -78,9 +79,11 @@ void ScriptStream::open_next_file() {
   file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!*file_) throw unreadable(path);
   file_limit_ = cut_recording_limit(*file_);
-  if (file_limit_ >= 0 && warnings_)
-    *warnings_ << "velixor-replay: warning: the last line of recording '" << path
+  if (file_limit_ >= 0 && warnings_) {
+    if (!program_.empty()) *warnings_ << program_ << ": ";
+    *warnings_ << "warning: the last line of recording '" << path
                << "' is unfinished (cut short while it was written); it is left out\n";
+  }
   tokens_in_source_ = 0;
   reader_.emplace(*file_);
 }
@@ -144,8 +147,8 @@ std::optional<ScriptStep> ScriptStream::next_step() {
 
 std::optional<double> check_script(const std::vector<std::string>& key_files,
                                    const std::vector<std::string_view>& args,
-                                   std::ostream& warnings) {
-  ScriptStream script(key_files, args, &warnings);
+                                   std::ostream& warnings, std::string_view program) {
+  ScriptStream script(key_files, args, &warnings, program);
   std::optional<double> start;
   while (std::optional<ScriptStep> step = script.next_parsed())
     if (step->kind == ScriptStep::Kind::start) start = step->seconds;

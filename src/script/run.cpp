@@ -1,4 +1,4 @@
-#include "run.h"
+#include "script/run.h"
 
 #include "host/headless/headless_host.h"
 #include "shell/run_game.h"

@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/assembly.h"
 #include "app/options.h"
-#include "computer/officer.h"
-#include "core/game.h"
 #include "host/cp437.h"
 #include "host/web/web_host.h"
 #include "host/web/web_page.h"
@@ -47,24 +46,18 @@ vx::Options computer_choice(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const vx::Options choice = computer_choice(argc, argv);
-  // The host, the screen and the game's state are large: they live on the heap, not the stack.
+  // The host is large too: it lives on the heap, not the stack.
   auto host = std::make_unique<vx::WebHost>();
-  auto platform = std::make_unique<vx::Platform>(*host);
-  auto game = std::make_unique<vx::Game>(*platform);
   // The officer plays at a person's pace: its pauses are the host's waits, which hand the
   // processor to the browser as every other wait of the game does.
-  std::unique_ptr<vx::ComputerOfficer> officer;
-  if (choice.computer != 0) {
-    vx::ComputerSetup setup =
-        vx::computer_setup(choice.computer, choice.level, /*human_pace=*/true);
-    setup.start_time_of_day = host->time_of_day();
-    officer = std::make_unique<vx::ComputerOfficer>(*game, setup);
-    platform->keyboard.set_source(officer.get());
-  }
-  vx::run_game(*game);
+  vx::GameAssembly assembly(*host, {.sides = choice.computer,
+                                    .level = choice.level,
+                                    .human_pace = true,
+                                    .start_of_day = host->time_of_day()});
+  vx::run_game(*assembly.game);
 
   host->cut_sound(host->now());
-  show_game_over(*platform);
+  show_game_over(*assembly.platform);
   host->present();
   host->close();
   vx_page_game_over();

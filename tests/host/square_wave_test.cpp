@@ -1,5 +1,5 @@
 // The square-wave voice over plain buffers: pitch, silence and seamless entries.
-#include "host/sdl/square_wave.h"
+#include "host/square_wave.h"
 
 #include <gtest/gtest.h>
 
