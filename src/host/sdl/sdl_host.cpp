@@ -1,8 +1,6 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +17,7 @@
 #include "host/sdl/scaled_picture.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/x11_window.h"
 
 namespace vx {
 
@@ -70,46 +69,6 @@ int largest_fitting_scale(int display) {
                               (usable.h - kWindowFrame) / kScreenHeight));
 }
 
-// Whether a window manager looks after the window: on X, one that says so on the root window
-// as window managers do; elsewhere the compositor always does.
-bool window_manager_runs(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return true;
-  }
-  Display* display = info.info.x11.display;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* value = nullptr;
-  const bool found =
-      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                         &type, &format, &items, &after, &value) == Success &&
-      items > 0;
-  if (value != nullptr) XFree(value);
-  return found;
-}
-
-// What the X display behind the window offers, from its list of extensions: no GL is touched.
-DisplayOffers display_offers(SDL_Window* window) {
-  DisplayOffers offers;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return offers;
-  }
-  int opcode = 0;
-  int event = 0;
-  int error = 0;
-  offers.dri3 = XQueryExtension(info.info.x11.display, "DRI3", &opcode, &event, &error) == True;
-  offers.nv_glx = XQueryExtension(info.info.x11.display, "NV-GLX", &opcode, &event, &error) == True;
-  return offers;
-}
-
 double refresh_seconds(SDL_Window* window) {
   SDL_DisplayMode mode{};
   const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
@@ -146,21 +105,6 @@ void SdlHost::open_audio() {
   }
   if (!audio_->playing()) std::fputs("velixor: no audio device; playing silent\n", stderr);
 }
-
-namespace {
-
-// SDL takes a mapped full-screen window out of full screen before destroying it and waits up to
-// 100 ms for a window manager to confirm; an unmapped window it destroys at once, so a closed
-// game ends without that pause.
-void unmap_before_destroy(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  XUnmapWindow(info.info.x11.display, info.info.x11.window);
-  XSync(info.info.x11.display, False);
-}
-
-}  // namespace
 
 SdlHost::~SdlHost() {
   release();
