@@ -5,10 +5,10 @@
 #include "platform/clock.h"
 #include "platform/drawing_string.h"
 #include "platform/keyboard.h"
+#include "platform/music.h"
 #include "platform/number_format.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/sound.h"
 
 namespace vx {
 

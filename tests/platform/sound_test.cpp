@@ -1,4 +1,5 @@
 #include "platform/sound.h"
+#include "platform/music.h"
 
 #include <gtest/gtest.h>
 

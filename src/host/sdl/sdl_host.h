@@ -64,8 +64,12 @@ class SdlHost : public Host {
   std::uint64_t presents() const { return presents_; }
 
  private:
+  // Pacing, in sdl_pacing.cpp.
   // Returns once now() >= t: sleeps, and yields for the last yield_window seconds.
   void wait(double t, double yield_window);
+  void advance_frame(double at);
+
+  // The window and presenting, in sdl_host.cpp.
   void open_display();
   void open_renderer();
   void open_audio();
@@ -82,7 +86,6 @@ class SdlHost : public Host {
   void present();
   bool present_with_renderer();
   bool present_in_surface();
-  void advance_frame(double at);
 
   SdlHostOptions options_;
   MonotonicClock clock_;
