@@ -25,7 +25,7 @@ class StopAtKeyLoop : public KeyObserver {
   struct Stop {};
   explicit StopAtKeyLoop(const Game& g) : g_(g) {}
   void key_read(const Key&) override {
-    if (std::string_view(g_.waiting_in) == "key_loop") throw Stop{};
+    if (g_.waiting_in == Reading::key_loop) throw Stop{};
   }
 
  private:

@@ -106,7 +106,7 @@ void paint_step(Game& g, const ShotState& shot, ShotPoint at) {
 Phase fire_shot(Game& g, Side side) {
   {
     // A held Enter must not fire again; the first other key read here is lost.
-    ReadingKeys reading(g, "fire_shot");
+    ReadingKeys reading(g, Reading::fire_shot);
     while (g.p.keyboard.poll_last() == kEnter) {
     }
   }

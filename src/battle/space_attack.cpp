@@ -111,7 +111,7 @@ void drop_waiting_keys(Game& g) {
 }  // namespace
 
 Phase space_attack(Game& g, Side side) {
-  ReadingKeys reading(g, "space_attack");
+  ReadingKeys reading(g, Reading::space_attack);
   const AttackLayout& l = kLayouts[side_index(side)];
   Screen& screen = g.p.screen;
   const int bg = g.s.background_colour;

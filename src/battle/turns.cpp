@@ -129,7 +129,7 @@ std::optional<Phase> act_on_key(Game& g, Side side, char key) {
 }  // namespace
 
 Phase key_loop(Game& g, Side side) {
-  ReadingKeys reading(g, "key_loop");
+  ReadingKeys reading(g, Reading::key_loop);
   for (;;) {
     if (std::optional<Phase> next = act_on_key(g, side, g.p.keyboard.poll_last())) return *next;
   }
@@ -141,7 +141,7 @@ namespace {
 Phase turn_dispatch(Game& g) {
   for (;;) {
     {
-      ReadingKeys reading(g, "turn_dispatch");
+      ReadingKeys reading(g, Reading::turn_dispatch);
       if (g.p.keyboard.poll_last() == kEnter) return Phase::turn_start;
     }
     if (g.s.turn != 1 && g.s.turn != 2) continue;

@@ -30,7 +30,7 @@ constexpr ScorerLook kScorers[] = {{15, 5}, {9, 43}};
 // Spaces still waiting from the battle must not skip the message: the first read that is not a
 // single space ends the flush, and that key is dropped too.
 void flush_spaces(Game& g) {
-  ReadingKeys reading(g, "score_hit");
+  ReadingKeys reading(g, Reading::score_hit);
   while (g.p.poll_key() == " ") {
   }
 }
@@ -65,7 +65,7 @@ Phase score_hit(Game& g) {
 
   for (ShipState& ship : g.s.ships) ship.tiros = 0;
   g.s.turn = static_cast<int>(o);
-  if (std::optional<Phase> next = wait_for_space_bar(g, "score_hit")) return *next;
+  if (std::optional<Phase> next = wait_for_space_bar(g, Reading::score_hit)) return *next;
   return Phase::battle_start;
 }
 

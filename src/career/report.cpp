@@ -100,7 +100,7 @@ void show_career(Game& g, Side side, bool winner) {
 Phase end_of_game(Game& g) {
   g.p.play_music_string("MB Xfimdabatalha;", kEndTunes);
   show_message(g, 5, 10, "  FIM DA BATALHA ! FIM DA BATALHA !        ( tecle BARRA )  ");
-  if (std::optional<Phase> next = wait_for_space_bar(g, "end_of_game")) return *next;
+  if (std::optional<Phase> next = wait_for_space_bar(g, Reading::end_of_game)) return *next;
   return show_report(g);
 }
 

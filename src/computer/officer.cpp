@@ -78,26 +78,27 @@ Side ComputerOfficer::acting_side() const {
 }
 
 bool ComputerOfficer::owns_read() const {
-  const std::string& op = op_;
-  if (op == "title_screen") return no_person();
-  if (op == "register_players") return plays(name_index_ == 0 ? Side::left : Side::right);
-  if (op == "battle_start" || op == "turn_dispatch" || op == "key_loop" || op == "fire_shot" ||
-      op == "raise_shield" || op == "space_attack")
+  const Reading op = op_;
+  if (op == Reading::title_screen) return no_person();
+  if (op == Reading::register_players) return plays(name_index_ == 0 ? Side::left : Side::right);
+  if (op == Reading::battle_start || op == Reading::turn_dispatch || op == Reading::key_loop ||
+      op == Reading::fire_shot || op == Reading::raise_shield || op == Reading::space_attack)
     return plays(acting_side());
-  if (op == "score_hit" || op == "lose_promotion" || op == "end_of_game" || op == "ask_restart")
+  if (op == Reading::score_hit || op == Reading::lose_promotion || op == Reading::end_of_game ||
+      op == Reading::ask_restart)
     return no_person();
-  if (op == "end_menu") return no_person() && setup_.starts_again;
+  if (op == Reading::end_menu) return no_person() && setup_.starts_again;
   return false;
 }
 
 Key ComputerOfficer::read(Keyboard& keyboard) {
-  const std::string_view op = g_.waiting_in;
+  const Reading op = g_.waiting_in;
   if (op != op_) {
     op_ = op;
     reads_in_op_ = 0;
-    if (op == "register_players") name_index_ = 0, name_pos_ = 0;
-    if (op == "turn_dispatch") ++turn_serial_;
-    if (op == "space_attack") {
+    if (op == Reading::register_players) name_index_ = 0, name_pos_ = 0;
+    if (op == Reading::turn_dispatch) ++turn_serial_;
+    if (op == Reading::space_attack) {
       release_pass_ = -1;
       pass_ = 0;
       read_in_pass_ = 0;
@@ -114,7 +115,7 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
   if (!owns_read()) {
     Key key = keyboard.read_player();
     // A person's Enter ends the name being typed; the officer's name may be next.
-    if (op == "register_players" && key.size() == 1 && key[0] == kEnter) ++name_index_;
+    if (op == Reading::register_players && key.size() == 1 && key[0] == kEnter) ++name_index_;
     return key;
   }
   if (setup_.human_pace) {
@@ -132,13 +133,13 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
 }
 
 bool ComputerOfficer::escape_counts() const {
-  const std::string& op = op_;
-  if (op == "key_loop" || op == "lose_promotion" || op == "end_of_game" || op == "end_menu" ||
-      op == "ask_restart")
+  const Reading op = op_;
+  if (op == Reading::key_loop || op == Reading::lose_promotion || op == Reading::end_of_game ||
+      op == Reading::end_menu || op == Reading::ask_restart)
     return true;
-  if (op == "score_hit") return reads_in_op_ > 0;  // the first read only flushes spaces
+  if (op == Reading::score_hit) return reads_in_op_ > 0;  // the first read only flushes spaces
   // In the attack's flight, the reads before and after the one for the space bar.
-  if (op == "space_attack") return reads_in_op_ > 1 && read_in_pass_ != 1;
+  if (op == Reading::space_attack) return reads_in_op_ > 1 && read_in_pass_ != 1;
   return false;
 }
 
@@ -151,26 +152,26 @@ void ComputerOfficer::pause_until(double moment) {
 }
 
 Key ComputerOfficer::own_key() {
-  const std::string& op = op_;
-  if (op == "title_screen") {
+  const Reading op = op_;
+  if (op == Reading::title_screen) {
     pause(kTitlePause);
     return " ";
   }
-  if (op == "register_players") return registration_key();
-  if (op == "key_loop") return key_loop_key();
-  if (op == "space_attack") return space_attack_key();
-  if (op == "score_hit") {
+  if (op == Reading::register_players) return registration_key();
+  if (op == Reading::key_loop) return key_loop_key();
+  if (op == Reading::space_attack) return space_attack_key();
+  if (op == Reading::score_hit) {
     // The first read only ends the flush of waiting spaces.
     if (reads_in_op_ == 0) return {};
     if (reads_in_op_ == 1) pause(kSpaceBarPause);
     return " ";
   }
-  if (op == "lose_promotion" || op == "end_of_game") {
+  if (op == Reading::lose_promotion || op == Reading::end_of_game) {
     pause(kSpaceBarPause);
     return " ";
   }
-  if (op == "ask_restart") return "N";
-  if (op == "end_menu") {
+  if (op == Reading::ask_restart) return "N";
+  if (op == Reading::end_menu) {
     pause(kEndMenuPause);
     return "R";
   }

@@ -58,8 +58,8 @@ class ComputerOfficer : public KeySource {
   OfficerRandom rng_;
   ShadowBattle shadow_;
 
-  std::string op_;       // the operation of the last read
-  int reads_in_op_ = 0;  // reads since that operation began reading
+  Reading op_ = Reading::none;  // the operation of the last read
+  int reads_in_op_ = 0;         // reads since that operation began reading
   bool escape_pending_ = false;
 
   int name_index_ = 0;  // which name registration is reading

@@ -35,7 +35,7 @@ void set_registration_values(Game& g) {
 }  // namespace
 
 bool register_players(Game& g) {
-  ReadingKeys reading(g, "register_players");
+  ReadingKeys reading(g, Reading::register_players);
   print_at(g, 23, 19, 8, kCreditLine, true);
   print_at(g, 24, 21, 8, kDedicationLine, true);
   std::string first = read_name(g, 29, 15);

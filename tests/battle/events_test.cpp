@@ -58,7 +58,7 @@ TEST(LostPromotion, ACrystalHitByAShot) {
     d.t.p.screen.fill_box(300, 140, 305, 160, kCrystalColour);
     // Enter does not start the next battle: the game still waits for the space bar.
     EXPECT_EQ(d.play(Side::left, {"Enter", "idle:1", "Enter"}), std::nullopt);
-    EXPECT_STREQ(d.t.g.waiting_in, "lose_promotion");
+    EXPECT_EQ(d.t.g.waiting_in, Reading::lose_promotion);
 
     const ShipState& loser = d.t.g.s.ship(Side::left);
     const int expected = posto == 1 ? 1 : posto - 1;

@@ -365,7 +365,7 @@ TEST(SpaceAttack, ComesAtTheSidesNextTurn) {
   run_until_script_ends([&] {
     for (Phase next = key_loop(t.g, Side::left); next != Phase::quit;) next = enter(t.g, next);
   });
-  EXPECT_STREQ(t.g.waiting_in, "space_attack");
+  EXPECT_EQ(t.g.waiting_in, Reading::space_attack);
   EXPECT_EQ(t.g.s.turn, 1);
   EXPECT_EQ(left.event_phase, 1);
   EXPECT_EQ(t.text_at(23, 4, 34), " ATAQUE ESPACIAL !  (tecle BARRA) ");

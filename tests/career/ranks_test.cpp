@@ -95,7 +95,7 @@ TEST(ScoreHit, TheSpaceBarHeldDuringTheHitDoesNotSkipTheMessage) {
   Duel d;
   // The first space goes with the Enter presses of the shot; the flush takes the rest.
   EXPECT_EQ(d.play(Side::left, {"Enter", "Space*4", "idle:1"}), std::nullopt);
-  EXPECT_STREQ(d.t.g.waiting_in, "score_hit");
+  EXPECT_EQ(d.t.g.waiting_in, Reading::score_hit);
   EXPECT_EQ(d.t.text_at(23, 15, 13), " DE PRIMEIRA ");
   EXPECT_EQ(d.t.g.s.ship(Side::left).posto, 3);
 }

@@ -84,7 +84,7 @@ test::Ended WholeGame::ended_ = test::Ended::program;
 TEST_F(WholeGame, EndsAtTheEndMenuWhenTheScriptRunsOut) {
   test::ScreenOnFailure keep(t());
   EXPECT_EQ(ended_, test::Ended::script);
-  EXPECT_STREQ(t().g.waiting_in, "end_menu");
+  EXPECT_EQ(t().g.waiting_in, Reading::end_menu);
   EXPECT_EQ(t().text_at(26, 20, 38), "(R)ecomeçar    (H)istoria    (ESC)sair");
 }
 

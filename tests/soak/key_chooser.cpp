@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,8 +35,8 @@ constexpr std::array kUtf8Names = {
     "\xC3"sv,  "A\xE2\x82"sv,  "\xFF\xFE\x80"sv, "Ωμέγα"sv, "ÿÿÿÿÿÿÿÿÿÿÿÿ"sv, "½¼±²"sv,
 };
 
-bool is(const Game& g, const char* operation) {
-  return std::strcmp(g.waiting_in, operation) == 0;
+bool is(const Game& g, Reading reading) {
+  return g.waiting_in == reading;
 }
 
 std::string letters_and_digits(SoakRandom& rng, int length) {
@@ -318,28 +317,28 @@ void KeyChooser::space_bar_wait(HeadlessHost& host, unsigned escape_weight) {
 }
 
 void KeyChooser::add_next(HeadlessHost& host, const Game& g) {
-  const bool in_key_loop =
-      last_asked_in_ != nullptr && std::strcmp(last_asked_in_, "key_loop") == 0;
+  const bool in_key_loop = last_asked_in_ == Reading::key_loop;
   last_asked_in_ = g.waiting_in;
-  if (is(g, "title_screen")) {
+  if (is(g, Reading::title_screen)) {
     // Every pass of the title redraws 301 stars: a key comes soon.
     if (rng_.one_in(6))
       host.idle_reads(static_cast<std::uint64_t>(rng_.between(1, 3)));
     else
       host.type_key(random_key(true));
-  } else if (is(g, "register_players")) {
+  } else if (is(g, Reading::register_players)) {
     name_entry(host);
-  } else if (is(g, "key_loop")) {
+  } else if (is(g, Reading::key_loop)) {
     key_loop(host, g, in_key_loop);
-  } else if (is(g, "score_hit") || is(g, "lose_promotion") || is(g, "end_of_game")) {
+  } else if (is(g, Reading::score_hit) || is(g, Reading::lose_promotion) ||
+             is(g, Reading::end_of_game)) {
     space_bar_wait(host, 1);
-  } else if (is(g, "space_attack")) {
+  } else if (is(g, Reading::space_attack)) {
     // The attacker's flight reads the keyboard at every step: Escape must be rarer still.
     if (rng_.one_in(20000))
       host.type_key(kEscape);
     else
       space_bar_wait(host, 0);
-  } else if (is(g, "ask_restart")) {
+  } else if (is(g, Reading::ask_restart)) {
     switch (rng_.pick({50, 5, 1, 37})) {
       case 0:
         host.type_key(rng_.one_in(2) ? "n" : "N");
@@ -354,7 +353,7 @@ void KeyChooser::add_next(HeadlessHost& host, const Game& g) {
         any_key(host, 10);
         break;
     }
-  } else if (is(g, "end_menu")) {
+  } else if (is(g, Reading::end_menu)) {
     switch (rng_.pick({35, 25, 5, 5, 2, 22})) {
       case 0:
         host.type_key(rng_.one_in(2) ? "r" : "R");

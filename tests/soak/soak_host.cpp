@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vx::soak {
 
@@ -12,13 +11,13 @@ SoakHost::SoakHost(double time_of_day, KeyChooser& chooser, std::uint64_t reads)
 }
 
 void SoakHost::note_depth(std::uintptr_t here) {
-  const char* name = game_->waiting_in;
+  const Reading reading = game_->waiting_in;
   OperationDepth* op = nullptr;
   for (OperationDepth& o : operations_)
-    if (std::strcmp(o.name, name) == 0) op = &o;
-  if (!op) op = &operations_.emplace_back(OperationDepth{name});
-  if (last_operation_ == nullptr || std::strcmp(last_operation_, name) != 0) ++op->entries;
-  last_operation_ = name;
+    if (o.reading == reading) op = &o;
+  if (!op) op = &operations_.emplace_back(OperationDepth{reading});
+  if (last_operation_ != reading) ++op->entries;
+  last_operation_ = reading;
   const std::uintptr_t depth = base_ > here ? base_ - here : 0;
   op->least = std::min(op->least, depth);
   op->most = std::max(op->most, depth);

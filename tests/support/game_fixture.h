@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,13 @@
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
 #include "replay/run.h"
+
+namespace vx {
+// A reading by its name in a failing test's message.
+inline void PrintTo(Reading reading, std::ostream* out) {
+  *out << name(reading);
+}
+}  // namespace vx
 
 namespace vx::test {
 

@@ -133,7 +133,7 @@ void write_state_json(std::ostream& out, const Game& g) {
   o.text("start_clock", s.start_clock);
   // The operation's name is ours, not a game text: it is written as it is.
   o.key("waiting_in");
-  put_json_string(out, g.waiting_in ? g.waiting_in : "");
+  put_json_string(out, name(g.waiting_in));
   o.close();
   out << "\n";
 }
