@@ -25,7 +25,8 @@ class NameEntryHost : public vx::HeadlessHost {
   void attach(const vx::Game& g) { game_ = &g; }
   void poll_keys(vx::KeyQueue& keys) override {
     const vx::Reading in = game_->waiting_in;
-    if (in != vx::Reading::title_screen && in != vx::Reading::register_players) {
+    if (in != vx::Reading::title_screen && in != vx::Reading::register_left &&
+        in != vx::Reading::register_right) {
       registered = true;
       throw vx::ScriptEnded{};
     }

@@ -80,7 +80,8 @@ Side ComputerOfficer::acting_side() const {
 bool ComputerOfficer::owns_read() const {
   const Reading op = op_;
   if (op == Reading::title_screen) return no_person();
-  if (op == Reading::register_players) return plays(name_index_ == 0 ? Side::left : Side::right);
+  if (op == Reading::register_left) return plays(Side::left);
+  if (op == Reading::register_right) return plays(Side::right);
   if (op == Reading::battle_start || op == Reading::turn_dispatch || op == Reading::key_loop ||
       op == Reading::fire_shot || op == Reading::raise_shield || op == Reading::space_attack)
     return plays(acting_side());
@@ -96,7 +97,7 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
   if (op != op_) {
     op_ = op;
     reads_in_op_ = 0;
-    if (op == Reading::register_players) name_index_ = 0, name_pos_ = 0;
+    if (op == Reading::register_left || op == Reading::register_right) name_pos_ = 0;
     if (op == Reading::turn_dispatch) ++turn_serial_;
     if (op == Reading::space_attack) {
       release_pass_ = -1;
@@ -112,12 +113,7 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
     escape_pending_ = false;
     return Key(1, kEscape);
   }
-  if (!owns_read()) {
-    Key key = keyboard.read_player();
-    // A person's Enter ends the name being typed; the officer's name may be next.
-    if (op == Reading::register_players && key.size() == 1 && key[0] == kEnter) ++name_index_;
-    return key;
-  }
+  if (!owns_read()) return keyboard.read_player();
   if (setup_.human_pace) {
     // Only Escape (and the window's own controls, which the host keeps) pass from a person; it
     // waits for the next read at which Escape means something.
@@ -157,7 +153,8 @@ Key ComputerOfficer::own_key() {
     pause(kTitlePause);
     return " ";
   }
-  if (op == Reading::register_players) return registration_key();
+  if (op == Reading::register_left) return registration_key(Side::left);
+  if (op == Reading::register_right) return registration_key(Side::right);
   if (op == Reading::key_loop) return key_loop_key();
   if (op == Reading::space_attack) return space_attack_key();
   if (op == Reading::score_hit) {
@@ -179,12 +176,11 @@ Key ComputerOfficer::own_key() {
   return {};
 }
 
-Key ComputerOfficer::registration_key() {
-  const std::string_view name = officer_name(name_index_ == 0 ? Side::left : Side::right);
+Key ComputerOfficer::registration_key(Side side) {
+  const std::string_view name = officer_name(side);
   pause(name_pos_ == 0 ? kFirstLetterPause : kLetterPause);
   if (name_pos_ < name.size()) return Key(1, name[name_pos_++]);
   name_pos_ = 0;
-  ++name_index_;
   return Key(1, kEnter);
 }
 

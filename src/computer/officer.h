@@ -45,7 +45,7 @@ class ComputerOfficer : public KeySource {
   Side acting_side() const;
   bool owns_read() const;
   Key own_key();
-  Key registration_key();
+  Key registration_key(Side side);
   Key key_loop_key();
   Key space_attack_key();
   // Whether Escape at this read leads out of the game (elsewhere it would be lost).
@@ -62,8 +62,7 @@ class ComputerOfficer : public KeySource {
   int reads_in_op_ = 0;         // reads since that operation began reading
   bool escape_pending_ = false;
 
-  int name_index_ = 0;  // which name registration is reading
-  std::size_t name_pos_ = 0;
+  std::size_t name_pos_ = 0;  // of the name being typed
 
   std::uint64_t turn_serial_ = 0;
   std::uint64_t planned_serial_ = ~0ull;

@@ -8,7 +8,8 @@ std::string_view name(Reading reading) {
       return "";
     case Reading::title_screen:
       return "title_screen";
-    case Reading::register_players:
+    case Reading::register_left:
+    case Reading::register_right:
       return "register_players";
     case Reading::battle_start:
       return "battle_start";

@@ -9,7 +9,8 @@ namespace vx {
 enum class Reading {
   none,  // no operation is reading keys
   title_screen,
-  register_players,
+  register_left,   // the first name, the left ship's officer's
+  register_right,  // the second name, the right ship's officer's
   battle_start,
   turn_dispatch,
   key_loop,
@@ -23,7 +24,8 @@ enum class Reading {
   end_menu,
 };
 
-// The operation's name as the state output shows it; "" for none.
+// The operation's name as the state output shows it: "" for none, and "register_players" for
+// both names of the registration.
 std::string_view name(Reading reading);
 
 }  // namespace vx

@@ -9,9 +9,20 @@ constexpr std::size_t kNameLength = 10;
 constexpr char kCreditLine[] = "Um duelo de naves para dois oficiais";
 constexpr char kDedicationLine[] = "Para quem olha as estrelas";
 
-std::string read_name(Game& g, int column, int colour) {
-  g.p.screen.move_text_cursor(19, column);
-  g.p.screen.set_text_colour(colour);
+// Where each side's name is typed, by side, and the reading that types it.
+struct NameEntry {
+  Reading reading;
+  int column;
+  int colour;
+};
+constexpr NameEntry kNameEntries[] = {{Reading::register_left, 29, 15},
+                                      {Reading::register_right, 62, 9}};
+
+std::string read_name(Game& g, Side side) {
+  const NameEntry& entry = kNameEntries[side_index(side)];
+  ReadingKeys reading(g, entry.reading);
+  g.p.screen.move_text_cursor(19, entry.column);
+  g.p.screen.set_text_colour(entry.colour);
   return g.p.keyboard.read_line(g.p.screen, kNameLength);
 }
 
@@ -35,12 +46,11 @@ void set_registration_values(Game& g) {
 }  // namespace
 
 bool register_players(Game& g) {
-  ReadingKeys reading(g, Reading::register_players);
   print_at(g, 23, 19, 8, kCreditLine, true);
   print_at(g, 24, 21, 8, kDedicationLine, true);
-  std::string first = read_name(g, 29, 15);
+  std::string first = read_name(g, Side::left);
   if (first == " ") return false;
-  std::string second = read_name(g, 62, 9);
+  std::string second = read_name(g, Side::right);
   first.resize(std::min(first.size(), kNameLength));
   second.resize(std::min(second.size(), kNameLength));
   g.s.ship(Side::left).name = first;

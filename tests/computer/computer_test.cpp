@@ -33,7 +33,7 @@ class PhaseCounter : public KeyObserver {
     ++reads;
     if (g_.waiting_in == op_) return;
     op_ = g_.waiting_in;
-    if (op_ == Reading::register_players && ++registrations == stop_) throw Enough{};
+    if (op_ == Reading::register_left && ++registrations == stop_) throw Enough{};
     if (op_ == Reading::end_menu) ++end_menus;
   }
   int registrations = 0, end_menus = 0;

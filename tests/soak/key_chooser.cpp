@@ -325,7 +325,7 @@ void KeyChooser::add_next(HeadlessHost& host, const Game& g) {
       host.idle_reads(static_cast<std::uint64_t>(rng_.between(1, 3)));
     else
       host.type_key(random_key(true));
-  } else if (is(g, Reading::register_players)) {
+  } else if (is(g, Reading::register_left) || is(g, Reading::register_right)) {
     name_entry(host);
   } else if (is(g, Reading::key_loop)) {
     key_loop(host, g, in_key_loop);

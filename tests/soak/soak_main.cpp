@@ -28,9 +28,9 @@ namespace {
 constexpr std::uintptr_t kStackBound = 128 * 1024;
 
 // Operations entered only from the loop of phases: each reads keys at one depth, always.
-constexpr Reading kPhaseOperations[] = {Reading::title_screen, Reading::register_players,
-                                        Reading::battle_start, Reading::turn_dispatch,
-                                        Reading::key_loop,     Reading::end_menu};
+constexpr Reading kPhaseOperations[] = {
+    Reading::title_screen,  Reading::register_left, Reading::register_right, Reading::battle_start,
+    Reading::turn_dispatch, Reading::key_loop,      Reading::end_menu};
 
 struct Options {
   std::uint64_t first_seed = 1;
