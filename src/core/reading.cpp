@@ -37,4 +37,39 @@ std::string_view name(Reading reading) {
   return "";
 }
 
+namespace {
+
+Seat side_in_turn(const BattleState& s) {
+  if (s.turn == 1) return Seat::left;
+  if (s.turn == 2) return Seat::right;
+  return Seat::creator;
+}
+
+}  // namespace
+
+Seat owner(Reading reading, const BattleState& s) {
+  switch (reading) {
+    case Reading::none:
+    case Reading::title_screen:
+    case Reading::end_menu:
+      return Seat::creator;
+    case Reading::register_left:
+      return Seat::left;
+    case Reading::register_right:
+      return Seat::right;
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::key_loop:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+    case Reading::space_attack:
+    case Reading::score_hit:
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+    case Reading::ask_restart:
+      return side_in_turn(s);
+  }
+  return Seat::creator;
+}
+
 }  // namespace vx

@@ -1,8 +1,11 @@
 // The reads the game waits in, by name: which operation is reading keys, for the tools that stop
-// a game mid-way and for whoever answers the keyboard.
+// a game mid-way, and whose read it is, for whoever answers the keyboard for a seat.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "core/state.h"
 
 namespace vx {
 
@@ -27,5 +30,22 @@ enum class Reading {
 // The operation's name as the state output shows it: "" for none, and "register_players" for
 // both names of the registration.
 std::string_view name(Reading reading);
+
+// The seats at the game: the officer of each side, and the room's creator, who answers the reads
+// the rules give to neither side. Who sits in a seat (the person at the keyboard, the computer
+// officer) decides for itself which of the seat's reads it answers.
+enum class Seat { left, right, creator };
+
+inline constexpr std::optional<Side> side_of(Seat seat) {
+  if (seat == Seat::creator) return std::nullopt;
+  return seat == Seat::left ? Side::left : Side::right;
+}
+
+// Whose read it is. A name belongs to the side it names; every read of a battle belongs to the
+// side in turn: the key loop and what it leads to, a space attack, and the waits for the space
+// bar, where the turn has already passed to the side that begins the next battle (and, when
+// the game is over, still names the winner). The title, the end menu, and any read before a
+// side has the turn, belong to the creator.
+Seat owner(Reading reading, const BattleState& s);
 
 }  // namespace vx
