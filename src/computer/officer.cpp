@@ -77,18 +77,35 @@ Side ComputerOfficer::acting_side() const {
   return g_.s.turn == 2 ? Side::right : Side::left;
 }
 
+bool ComputerOfficer::answers(Seat seat) const {
+  const std::optional<Side> side = side_of(seat);
+  return side ? plays(*side) : no_person();
+}
+
 bool ComputerOfficer::owns_read() const {
-  const Reading op = op_;
-  if (op == Reading::title_screen) return no_person();
-  if (op == Reading::register_left) return plays(Side::left);
-  if (op == Reading::register_right) return plays(Side::right);
-  if (op == Reading::battle_start || op == Reading::turn_dispatch || op == Reading::key_loop ||
-      op == Reading::fire_shot || op == Reading::raise_shield || op == Reading::space_attack)
-    return plays(acting_side());
-  if (op == Reading::score_hit || op == Reading::lose_promotion || op == Reading::end_of_game ||
-      op == Reading::ask_restart)
-    return no_person();
-  if (op == Reading::end_menu) return no_person() && setup_.starts_again;
+  switch (op_) {
+    case Reading::none:
+      return false;
+    case Reading::title_screen:
+    case Reading::register_left:
+    case Reading::register_right:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::key_loop:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+    case Reading::space_attack:
+      return answers(owner(op_, g_.s));
+    case Reading::score_hit:
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+    case Reading::ask_restart:
+      // The waits for the space bar and the restart question stay with the person at the
+      // keyboard, whichever side's they are, while there is one.
+      return no_person();
+    case Reading::end_menu:
+      return answers(owner(op_, g_.s)) && setup_.starts_again;
+  }
   return false;
 }
 
@@ -129,13 +146,28 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
 }
 
 bool ComputerOfficer::escape_counts() const {
-  const Reading op = op_;
-  if (op == Reading::key_loop || op == Reading::lose_promotion || op == Reading::end_of_game ||
-      op == Reading::end_menu || op == Reading::ask_restart)
-    return true;
-  if (op == Reading::score_hit) return reads_in_op_ > 0;  // the first read only flushes spaces
-  // In the attack's flight, the reads before and after the one for the space bar.
-  if (op == Reading::space_attack) return reads_in_op_ > 1 && read_in_pass_ != 1;
+  switch (op_) {
+    case Reading::key_loop:
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+    case Reading::end_menu:
+    case Reading::ask_restart:
+      return true;
+    case Reading::score_hit:
+      return reads_in_op_ > 0;  // the first read only flushes spaces
+    case Reading::space_attack:
+      // In the attack's flight, the reads before and after the one for the space bar.
+      return reads_in_op_ > 1 && read_in_pass_ != 1;
+    case Reading::none:
+    case Reading::title_screen:
+    case Reading::register_left:
+    case Reading::register_right:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+      return false;
+  }
   return false;
 }
 
@@ -148,31 +180,39 @@ void ComputerOfficer::pause_until(double moment) {
 }
 
 Key ComputerOfficer::own_key() {
-  const Reading op = op_;
-  if (op == Reading::title_screen) {
-    pause(kTitlePause);
-    return " ";
+  switch (op_) {
+    case Reading::title_screen:
+      pause(kTitlePause);
+      return " ";
+    case Reading::register_left:
+      return registration_key(Side::left);
+    case Reading::register_right:
+      return registration_key(Side::right);
+    case Reading::key_loop:
+      return key_loop_key();
+    case Reading::space_attack:
+      return space_attack_key();
+    case Reading::score_hit:
+      // The first read only ends the flush of waiting spaces.
+      if (reads_in_op_ == 0) return {};
+      if (reads_in_op_ == 1) pause(kSpaceBarPause);
+      return " ";
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+      pause(kSpaceBarPause);
+      return " ";
+    case Reading::ask_restart:
+      return "N";
+    case Reading::end_menu:
+      pause(kEndMenuPause);
+      return "R";
+    case Reading::none:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+      return {};  // nothing pressed
   }
-  if (op == Reading::register_left) return registration_key(Side::left);
-  if (op == Reading::register_right) return registration_key(Side::right);
-  if (op == Reading::key_loop) return key_loop_key();
-  if (op == Reading::space_attack) return space_attack_key();
-  if (op == Reading::score_hit) {
-    // The first read only ends the flush of waiting spaces.
-    if (reads_in_op_ == 0) return {};
-    if (reads_in_op_ == 1) pause(kSpaceBarPause);
-    return " ";
-  }
-  if (op == Reading::lose_promotion || op == Reading::end_of_game) {
-    pause(kSpaceBarPause);
-    return " ";
-  }
-  if (op == Reading::ask_restart) return "N";
-  if (op == Reading::end_menu) {
-    pause(kEndMenuPause);
-    return "R";
-  }
-  // Battle start, turn dispatch, the shot's and the shield's reads: nothing pressed.
   return {};
 }
 

@@ -43,6 +43,9 @@ class ComputerOfficer : public KeySource {
   bool plays(Side side) const { return setup_.level[side_index(side)] > 0; }
   bool no_person() const { return plays(Side::left) && plays(Side::right); }
   Side acting_side() const;
+  // Whether the officer answers a read of the seat: its sides', and the creator's when no
+  // person is at the keyboard.
+  bool answers(Seat seat) const;
   bool owns_read() const;
   Key own_key();
   Key registration_key(Side side);

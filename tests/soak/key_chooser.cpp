@@ -35,10 +35,6 @@ constexpr std::array kUtf8Names = {
     "\xC3"sv,  "A\xE2\x82"sv,  "\xFF\xFE\x80"sv, "Ωμέγα"sv, "ÿÿÿÿÿÿÿÿÿÿÿÿ"sv, "½¼±²"sv,
 };
 
-bool is(const Game& g, Reading reading) {
-  return g.waiting_in == reading;
-}
-
 std::string letters_and_digits(SoakRandom& rng, int length) {
   constexpr std::string_view kChars =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -319,67 +315,82 @@ void KeyChooser::space_bar_wait(HeadlessHost& host, unsigned escape_weight) {
 void KeyChooser::add_next(HeadlessHost& host, const Game& g) {
   const bool in_key_loop = last_asked_in_ == Reading::key_loop;
   last_asked_in_ = g.waiting_in;
-  if (is(g, Reading::title_screen)) {
-    // Every pass of the title redraws 301 stars: a key comes soon.
-    if (rng_.one_in(6))
-      host.idle_reads(static_cast<std::uint64_t>(rng_.between(1, 3)));
-    else
-      host.type_key(random_key(true));
-  } else if (is(g, Reading::register_left) || is(g, Reading::register_right)) {
-    name_entry(host);
-  } else if (is(g, Reading::key_loop)) {
-    key_loop(host, g, in_key_loop);
-  } else if (is(g, Reading::score_hit) || is(g, Reading::lose_promotion) ||
-             is(g, Reading::end_of_game)) {
-    space_bar_wait(host, 1);
-  } else if (is(g, Reading::space_attack)) {
-    // The attacker's flight reads the keyboard at every step: Escape must be rarer still.
-    if (rng_.one_in(20000))
-      host.type_key(kEscape);
-    else
-      space_bar_wait(host, 0);
-  } else if (is(g, Reading::ask_restart)) {
-    switch (rng_.pick({50, 5, 1, 37})) {
-      case 0:
-        host.type_key(rng_.one_in(2) ? "n" : "N");
-        break;
-      case 1:
-        host.type_key(rng_.one_in(2) ? "s" : "S");
-        break;
-      case 2:
+  switch (g.waiting_in) {
+    case Reading::title_screen:
+      // Every pass of the title redraws 301 stars: a key comes soon.
+      if (rng_.one_in(6))
+        host.idle_reads(static_cast<std::uint64_t>(rng_.between(1, 3)));
+      else
+        host.type_key(random_key(true));
+      break;
+    case Reading::register_left:
+    case Reading::register_right:
+      name_entry(host);
+      break;
+    case Reading::key_loop:
+      key_loop(host, g, in_key_loop);
+      break;
+    case Reading::score_hit:
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+      space_bar_wait(host, 1);
+      break;
+    case Reading::space_attack:
+      // The attacker's flight reads the keyboard at every step: Escape must be rarer still.
+      if (rng_.one_in(20000))
         host.type_key(kEscape);
-        break;
-      default:
-        any_key(host, 10);
-        break;
-    }
-  } else if (is(g, Reading::end_menu)) {
-    switch (rng_.pick({35, 25, 5, 5, 2, 22})) {
-      case 0:
-        host.type_key(rng_.one_in(2) ? "r" : "R");
-        break;
-      case 1:
-        host.type_key(rng_.one_in(2) ? "h" : "H");
-        break;
-      case 2:
-        host.type_key(kUp);
-        break;
-      case 3:
-        host.type_key(kInsert);
-        break;
-      case 4:
-        host.type_key(kEscape);
-        break;
-      default:
-        any_key(host, 10);
-        break;
-    }
-  } else {
-    // The short reads between screens: battle_start, turn_dispatch, fire_shot, raise_shield.
-    if (rng_.one_in(7))
-      host.type_key(kEnter, rng_.one_in(3) ? static_cast<std::uint64_t>(rng_.between(2, 6)) : 1);
-    else
-      any_key(host, 30, true);
+      else
+        space_bar_wait(host, 0);
+      break;
+    case Reading::ask_restart:
+      switch (rng_.pick({50, 5, 1, 37})) {
+        case 0:
+          host.type_key(rng_.one_in(2) ? "n" : "N");
+          break;
+        case 1:
+          host.type_key(rng_.one_in(2) ? "s" : "S");
+          break;
+        case 2:
+          host.type_key(kEscape);
+          break;
+        default:
+          any_key(host, 10);
+          break;
+      }
+      break;
+    case Reading::end_menu:
+      switch (rng_.pick({35, 25, 5, 5, 2, 22})) {
+        case 0:
+          host.type_key(rng_.one_in(2) ? "r" : "R");
+          break;
+        case 1:
+          host.type_key(rng_.one_in(2) ? "h" : "H");
+          break;
+        case 2:
+          host.type_key(kUp);
+          break;
+        case 3:
+          host.type_key(kInsert);
+          break;
+        case 4:
+          host.type_key(kEscape);
+          break;
+        default:
+          any_key(host, 10);
+          break;
+      }
+      break;
+    case Reading::none:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+      // The short reads between screens.
+      if (rng_.one_in(7))
+        host.type_key(kEnter, rng_.one_in(3) ? static_cast<std::uint64_t>(rng_.between(2, 6)) : 1);
+      else
+        any_key(host, 30, true);
+      break;
   }
 }
 
