@@ -180,7 +180,7 @@ Phase space_attack(Game& g, Side side) {
       return Phase::turn_start;
     }
 
-    const float step = g.s.ship(side).event_kind == 2 ? g.p.random.draw(3, 0) : 1;
+    const float step = g.s.ship(side).event_kind == EventKind::jerky ? g.p.random.draw(3, 0) : 1;
     attack_x += l.direction * step;
   }
 }

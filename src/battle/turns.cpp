@@ -148,17 +148,17 @@ Phase turn_dispatch(Game& g) {
     const Side side = static_cast<Side>(g.s.turn);
     sight_idle_look(g, other_side(side));
     ShipState& ship = g.s.ship(side);
-    if (ship.event_phase == 1) {
+    if (ship.event_phase == EventPhase::draw_die) {
       ship.event_die = static_cast<int>(g.p.random.draw(5, 1));
-      ship.event_kind = static_cast<int>(g.p.random.draw(2, 1));
-      ship.event_phase = 2;
+      ship.event_kind = static_cast<EventKind>(static_cast<int>(g.p.random.draw(2, 1)));
+      ship.event_phase = EventPhase::test_die;
       draw_panel(g, side);
       return key_loop(g, side);
     }
-    if (ship.event_phase == 2) {
+    if (ship.event_phase == EventPhase::test_die) {
       draw_panel(g, side);
-      ship.event_phase = 1;
-      if (ship.event_die == 1) return space_attack(g, side);
+      ship.event_phase = EventPhase::draw_die;
+      if (ship.event_die == kAttackFace) return space_attack(g, side);
       return key_loop(g, side);
     }
   }

@@ -35,7 +35,7 @@ void set_registration_values(Game& g) {
     ship.posto = 1;
     ship.rank_text = rank_title(1);
     ship.escudo = 3;
-    ship.event_phase = 1;
+    ship.event_phase = EventPhase::draw_die;
     ship.event_die = 0;
   }
   g.s.background_colour = 0;

@@ -30,11 +30,11 @@ struct AttackGame {
     t.run();
     t.p.screen.fill_box(10, 18, 631, 349, 0);
     ShipState& ship = t.g.s.ship(side);
-    ship.event_phase = 2;
-    ship.event_die = 1;
-    ship.event_kind = kind;
+    ship.event_phase = EventPhase::test_die;
+    ship.event_die = kAttackFace;
+    ship.event_kind = static_cast<EventKind>(kind);
     draw_panel(t.g, side);
-    ship.event_phase = 1;
+    ship.event_phase = EventPhase::draw_die;
     t.g.s.turn = static_cast<int>(side);
     tones_before = t.host.sound_log().size();
   }
@@ -346,9 +346,9 @@ TEST(SpaceAttack, ComesAtTheSidesNextTurn) {
   keys_to_first_key_loop(t.host);
   t.run();
   ShipState& left = t.g.s.ship(Side::left);
-  ASSERT_EQ(left.event_phase, 2);
-  left.event_die = 1;
-  left.event_kind = 1;
+  ASSERT_EQ(left.event_phase, EventPhase::test_die);
+  left.event_die = kAttackFace;
+  left.event_kind = EventKind::steady;
   // Both shots leave the arena at their first step and end the turn without touching anything.
   left.angulo = -90;
   t.g.s.ship(Side::right).angulo = -90;
@@ -367,7 +367,7 @@ TEST(SpaceAttack, ComesAtTheSidesNextTurn) {
   });
   EXPECT_EQ(t.g.waiting_in, Reading::space_attack);
   EXPECT_EQ(t.g.s.turn, 1);
-  EXPECT_EQ(left.event_phase, 1);
+  EXPECT_EQ(left.event_phase, EventPhase::draw_die);
   EXPECT_EQ(t.text_at(23, 4, 34), " ATAQUE ESPACIAL !  (tecle BARRA) ");
   EXPECT_EQ(t.pixel(14, 351), 3) << "the band in the attack colour";
   const std::vector<LoggedSound>& log = t.host.sound_log();

@@ -90,9 +90,9 @@ void put_ship(std::ostream& out, const ShipState& ship) {
   o.number("posto", ship.posto);
   o.text("rank_text", ship.rank_text);
   o.number("escudo", ship.escudo);
-  o.number("event_phase", ship.event_phase);
+  o.number("event_phase", static_cast<int>(ship.event_phase));
   o.number("event_die", ship.event_die);
-  o.number("event_kind", ship.event_kind);
+  o.number("event_kind", static_cast<int>(ship.event_kind));
   o.close();
 }
 
