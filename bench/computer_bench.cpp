@@ -62,7 +62,7 @@ void BM_TurnDecision(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const Game& g = *moments[i++ % moments.size()].game;
-    const Side side = g.s.turn == 2 ? Side::right : Side::left;
+    const Side side = side_of(g.s.turn).value_or(Side::left);
     benchmark::DoNotOptimize(plan_turn(g, side, level, shadow, rng));
   }
 }
@@ -75,7 +75,7 @@ void BM_AceDecisionWithoutALine(benchmark::State& state) {
   std::vector<const Game*> blocked;
   for (const Moment& m : moments) {
     const Game& g = *m.game;
-    const Side side = g.s.turn == 2 ? Side::right : Side::left;
+    const Side side = side_of(g.s.turn).value_or(Side::left);
     if (!search_hit(g.s, side, g.p.screen.pixels(), fuel_budget(g.s.ship(side))).found)
       blocked.push_back(&g);
   }
@@ -88,7 +88,7 @@ void BM_AceDecisionWithoutALine(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const Game& g = *blocked[i++ % blocked.size()];
-    const Side side = g.s.turn == 2 ? Side::right : Side::left;
+    const Side side = side_of(g.s.turn).value_or(Side::left);
     benchmark::DoNotOptimize(plan_turn(g, side, kAce, shadow, rng));
   }
   state.counters["battles"] = static_cast<double>(blocked.size());

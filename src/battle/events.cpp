@@ -80,7 +80,7 @@ Phase lose_promotion(Game& g, Side side, int colour, std::string_view reason_utf
     g.p.tone(static_cast<float>(i + 50),
              static_cast<float>(i) / 10 * static_cast<float>(g.s.sound_flag));
   }
-  g.s.turn = g.s.turn == 1 ? 2 : 1;
+  g.s.turn = g.s.turn == Turn::left ? Turn::right : Turn::left;
   if (std::optional<Phase> next = wait_for_space_bar(g, Reading::lose_promotion)) return *next;
   return Phase::battle_start;
 }

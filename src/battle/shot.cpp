@@ -46,7 +46,7 @@ const Gun& gun(Side side) {
 }
 
 Phase pass_turn(Game& g, Side shooter) {
-  g.s.turn = static_cast<int>(other_side(shooter));
+  g.s.turn = turn_of(other_side(shooter));
   return Phase::turn_start;
 }
 

@@ -144,8 +144,9 @@ Phase turn_dispatch(Game& g) {
       ReadingKeys reading(g, Reading::turn_dispatch);
       if (g.p.keyboard.poll_last() == kEnter) return Phase::turn_start;
     }
-    if (g.s.turn != 1 && g.s.turn != 2) continue;
-    const Side side = static_cast<Side>(g.s.turn);
+    const std::optional<Side> acting = side_of(g.s.turn);
+    if (!acting) continue;
+    const Side side = *acting;
     sight_idle_look(g, other_side(side));
     ShipState& ship = g.s.ship(side);
     if (ship.event_phase == EventPhase::draw_die) {

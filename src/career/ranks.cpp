@@ -43,7 +43,7 @@ void promote(ShipState& ship, int ranks) {
 }  // namespace
 
 Phase score_hit(Game& g) {
-  const Side s = static_cast<Side>(g.s.turn);
+  const Side s = side_of(g.s.turn).value_or(Side::left);
   const Side o = other_side(s);
   ShipState& scorer = g.s.ship(s);
   const ScorerLook& look = kScorers[side_index(s)];
@@ -64,7 +64,7 @@ Phase score_hit(Game& g) {
   if (scorer.posto > 10) return end_of_game(g);
 
   for (ShipState& ship : g.s.ships) ship.tiros = 0;
-  g.s.turn = static_cast<int>(o);
+  g.s.turn = turn_of(o);
   if (std::optional<Phase> next = wait_for_space_bar(g, Reading::score_hit)) return *next;
   return Phase::battle_start;
 }

@@ -42,7 +42,7 @@ constexpr RowTitle kRowTitles[] = {
 Side winner_of(const Game& g) {
   // turn still names the scorer of the last hit; anything else is read as the left side
   // rather than as an index outside the two ships.
-  return g.s.turn == static_cast<int>(Side::right) ? Side::right : Side::left;
+  return side_of(g.s.turn).value_or(Side::left);
 }
 
 // The first five characters of the number's text, sign place included.

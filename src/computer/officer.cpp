@@ -74,7 +74,7 @@ ComputerOfficer::ComputerOfficer(const Game& g, ComputerSetup setup)
       rng_(seed_from(setup.start_time_of_day.value_or(g.p.host.time_of_day()))) {}
 
 Side ComputerOfficer::acting_side() const {
-  return g_.s.turn == 2 ? Side::right : Side::left;
+  return side_of(g_.s.turn).value_or(Side::left);
 }
 
 bool ComputerOfficer::answers(Seat seat) const {

@@ -40,8 +40,14 @@ std::string_view name(Reading reading) {
 namespace {
 
 Seat side_in_turn(const BattleState& s) {
-  if (s.turn == 1) return Seat::left;
-  if (s.turn == 2) return Seat::right;
+  switch (s.turn) {
+    case Turn::left:
+      return Seat::left;
+    case Turn::right:
+      return Seat::right;
+    case Turn::none:
+      return Seat::creator;
+  }
   return Seat::creator;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -28,6 +29,18 @@ enum class EventKind : int { none = 0, steady = 1, jerky = 2 };
 // The event die has five faces; this one brings the side's space attack.
 inline constexpr int kAttackFace = 1;
 
+// The side whose turn it is, or none before registration. It is not a Side: the tables by side
+// have no row for none.
+enum class Turn : int { none = 0, left = 1, right = 2 };
+
+inline constexpr Turn turn_of(Side s) {
+  return s == Side::left ? Turn::left : Turn::right;
+}
+inline constexpr std::optional<Side> side_of(Turn t) {
+  if (t == Turn::none) return std::nullopt;
+  return t == Turn::left ? Side::left : Side::right;
+}
+
 struct ShipState {
   float x = 0;       // the ship's reference point, pixels from the left
   float y = 0;       // its altitude ("Alt"), pixels growing downwards
@@ -49,7 +62,7 @@ struct ShipState {
 
 struct BattleState {
   std::array<ShipState, 2> ships{};
-  int turn = 0;           // the Side whose turn it is, 1 or 2 (0 before registration)
+  Turn turn = Turn::none;
   int scenario = 0;       // the battle's scene, 1..12
   float ship_scale = 0;   // both ships' drawing scale, 0.8..1.1; the right ship is drawn 1.1 times
   float shot_offset = 0;  // ship_scale + 9: from a ship to where its shot and its shield begin

@@ -40,7 +40,7 @@ void set_registration_values(Game& g) {
   }
   g.s.background_colour = 0;
   g.s.start_clock = g.p.clock.clock_text();
-  g.s.turn = 1;
+  g.s.turn = Turn::left;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(LostPromotion, ACrystalHitByAShot) {
     EXPECT_EQ(loser.posto, expected);
     EXPECT_EQ(loser.rank_text, cp437(posto == 1 ? "[1] ALFERES " : "[2] 2º.TEN. "));
     for (const ShipState& ship : d.t.g.s.ships) EXPECT_EQ(ship.tiros, 0);
-    EXPECT_EQ(d.t.g.s.turn, 2) << "the other player starts the next battle";
+    EXPECT_EQ(d.t.g.s.turn, Turn::right) << "the other player starts the next battle";
     EXPECT_EQ(loser.y, 336) << "the shooter's own ship fell";
 
     const std::string message = " CRISTAL LITIO !  PERDEU UMA PROMOCAO !   (tecle BARRA) ";
@@ -97,7 +97,7 @@ TEST(LostPromotion, OutOfFuel) {
   EXPECT_EQ(ship.posto, 3);
   EXPECT_EQ(ship.rank_text, cp437("[3] 1º.TEN. "));
   EXPECT_EQ(ship.y, 336) << "drawn again as it falls";
-  EXPECT_EQ(d.t.g.s.turn, 2);
+  EXPECT_EQ(d.t.g.s.turn, Turn::right);
   const std::string message = " FIM DA ENERGIA !  PERDEU UMA PROMOCAO !   (tecle BARRA) ";
   EXPECT_EQ(d.t.text_at(23, 12, static_cast<int>(message.size())), message);
   EXPECT_EQ(glyph_colours(d.t, 23, 13), std::set<int>{4}) << "red on a red band";

@@ -35,7 +35,7 @@ struct AttackGame {
     ship.event_kind = static_cast<EventKind>(kind);
     draw_panel(t.g, side);
     ship.event_phase = EventPhase::draw_die;
-    t.g.s.turn = static_cast<int>(side);
+    t.g.s.turn = turn_of(side);
     tones_before = t.host.sound_log().size();
   }
 
@@ -118,7 +118,7 @@ TEST(SpaceAttack, WithoutABombTheAttackerCrossesAndTheTurnPasses) {
     keys(a.t.host, {"Space", "idle:1", idle(2 * c.steps)});
 
     EXPECT_EQ(a.attack(), Phase::turn_start) << what;
-    EXPECT_EQ(a.t.g.s.turn, static_cast<int>(other_side(c.side))) << what;
+    EXPECT_EQ(a.t.g.s.turn, turn_of(other_side(c.side))) << what;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros, before.tiros) << what;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros_total, before.tiros_total) << what;
     EXPECT_TRUE(strip_pixels(a.t) == strip_before) << what;
@@ -151,7 +151,7 @@ TEST(SpaceAttack, ABombThatMeetsNothingInTheArena) {
     a.release_at_step(0);
 
     EXPECT_EQ(a.attack(), Phase::turn_start) << what;
-    EXPECT_EQ(a.t.g.s.turn, static_cast<int>(other_side(c.side))) << what;
+    EXPECT_EQ(a.t.g.s.turn, turn_of(other_side(c.side))) << what;
     const int counted = c.bursts_on_band ? 1 : 0;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros, before.tiros + counted) << what;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros_total, before.tiros_total + counted) << what;
@@ -211,7 +211,7 @@ TEST(SpaceAttack, ABombOnAnObstacleBurstsAndCounts) {
     a.release_at_step(0);
 
     EXPECT_EQ(a.attack(), Phase::turn_start) << side_name(c.side);
-    EXPECT_EQ(a.t.g.s.turn, static_cast<int>(other_side(c.side)));
+    EXPECT_EQ(a.t.g.s.turn, turn_of(other_side(c.side)));
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros, before.tiros + 1);
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros_total, before.tiros_total + 1);
     EXPECT_TRUE(strip_pixels(a.t) == strip_before) << side_name(c.side);
@@ -249,7 +249,7 @@ TEST(SpaceAttack, ABombOnACrystalLosesAPromotion) {
   EXPECT_EQ(ship.posto, 2);
   EXPECT_EQ(ship.tiros, 0);
   EXPECT_EQ(ship.y, y_before) << "the ship does not fall";
-  EXPECT_EQ(a.t.g.s.turn, 2);
+  EXPECT_EQ(a.t.g.s.turn, Turn::right);
   EXPECT_EQ(a.t.text_at(23, 12, 16), " CRISTAL LITIO !");
 }
 
@@ -366,7 +366,7 @@ TEST(SpaceAttack, ComesAtTheSidesNextTurn) {
     for (Phase next = key_loop(t.g, Side::left); next != Phase::quit;) next = enter(t.g, next);
   });
   EXPECT_EQ(t.g.waiting_in, Reading::space_attack);
-  EXPECT_EQ(t.g.s.turn, 1);
+  EXPECT_EQ(t.g.s.turn, Turn::left);
   EXPECT_EQ(left.event_phase, EventPhase::draw_die);
   EXPECT_EQ(t.text_at(23, 4, 34), " ATAQUE ESPACIAL !  (tecle BARRA) ");
   EXPECT_EQ(t.pixel(14, 351), 3) << "the band in the attack colour";

@@ -30,7 +30,7 @@ struct AtEndMenu {
   explicit AtEndMenu(std::initializer_list<std::string_view> tokens) {
     stop_in_first_battle(t);
     set_career(t, Side::right, 11, 10);
-    t.g.s.turn = 2;
+    t.g.s.turn = Turn::right;
     show_report(t.g);
     keys(t.host, tokens);
     run_until_script_ends([&] { next = through_hand_overs(t.g, end_menu(t.g)); });
@@ -89,7 +89,7 @@ TEST(History, PageInItsColoursInsideADoubleFrame) {
   stop_in_first_battle(t);
   ScreenOnFailure keep(t);
   set_career(t, Side::left, 11, 10);
-  t.g.s.turn = 1;
+  t.g.s.turn = Turn::left;
   show_report(t.g);
   EXPECT_EQ(show_history(t.g), Phase::end_menu);
   EXPECT_TRUE(history_shown(t));

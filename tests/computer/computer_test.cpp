@@ -191,7 +191,7 @@ TEST(Computer, RegistrationReadsBothNamesFromTheKeyboard) {
     }
     EXPECT_EQ(t.g.s.ship(Side::left).name, c.left) << c.sides;
     EXPECT_EQ(t.g.s.ship(Side::right).name, c.right) << c.sides;
-    EXPECT_NE(t.g.s.turn, 0) << "registration finished";
+    EXPECT_NE(t.g.s.turn, Turn::none) << "registration finished";
   }
 }
 

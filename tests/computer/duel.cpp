@@ -30,7 +30,7 @@ class DuelWatcher : public KeyObserver {
     if (pending_) settle_shot(op);
     if (previous == Reading::space_attack && op == Reading::score_hit) ++r_.bomb_hits;
     if (op == Reading::space_attack) ++r_.attacks;
-    const Side side = g_.s.turn == 2 ? Side::right : Side::left;
+    const Side side = side_of(g_.s.turn).value_or(Side::left);
     if (op == Reading::turn_dispatch) {
       ++r_.turns;
       searched_ = false;

@@ -41,11 +41,11 @@ TEST(Reading, EachReadBelongsToTheSeatTheRulesGiveIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(name(c.reading)) + " " + std::to_string(static_cast<int>(c.reading)));
     BattleState s;
-    s.turn = 1;
+    s.turn = Turn::left;
     EXPECT_EQ(owner(c.reading, s), c.with_left);
-    s.turn = 2;
+    s.turn = Turn::right;
     EXPECT_EQ(owner(c.reading, s), c.with_right);
-    s.turn = 0;
+    s.turn = Turn::none;
     EXPECT_EQ(owner(c.reading, s), c.with_none);
   }
 }

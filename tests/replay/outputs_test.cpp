@@ -18,7 +18,7 @@ TEST(StateJson, EveryFieldUnderItsNameWithTextsInUtf8) {
   s.ship(Side::right).rank_text = "[2] TENENTE ";
   s.ship(Side::right).angulo = -12.5f;
   s.ship_scale = 0.9f;
-  s.turn = 2;
+  s.turn = Turn::right;
   s.start_clock = "08:15:30";
   t.g.waiting_in = Reading::end_of_game;
 

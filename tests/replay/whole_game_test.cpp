@@ -90,7 +90,7 @@ TEST_F(WholeGame, EndsAtTheEndMenuWhenTheScriptRunsOut) {
 
 TEST_F(WholeGame, TheWinnerPassedRankTenAndIsReportedAtEleven) {
   const BattleState& s = t().g.s;
-  EXPECT_EQ(s.turn, 2) << "the last hit was BETO's";
+  EXPECT_EQ(s.turn, Turn::right) << "the last hit was BETO's";
   EXPECT_EQ(s.ship(Side::right).posto, 11) << "capped by the report";
   EXPECT_EQ(s.ship(Side::left).posto, 10);
   EXPECT_EQ(s.ship(Side::right).tiros_total, 16);

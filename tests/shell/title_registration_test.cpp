@@ -128,7 +128,7 @@ TEST(Registration, CareersStartAsRegistered) {
   }
   EXPECT_EQ(s.ship(Side::left).x, 50);
   EXPECT_EQ(s.ship(Side::right).x, 580);
-  EXPECT_EQ(s.turn, 1);
+  EXPECT_EQ(s.turn, Turn::left);
   EXPECT_EQ(s.start_clock.substr(0, 5), "08:15");
   EXPECT_EQ(t.g.strip_image.width, 591);
   EXPECT_EQ(t.g.strip_image.height, 16);

@@ -218,8 +218,9 @@ void KeyChooser::name_entry(HeadlessHost& host) {
 }
 
 void KeyChooser::key_loop(HeadlessHost& host, const Game& g, bool in_key_loop) {
-  if (g.s.turn != 1 && g.s.turn != 2) return any_key(host, 10);
-  const Side side = static_cast<Side>(g.s.turn);
+  const std::optional<Side> acting = side_of(g.s.turn);
+  if (!acting) return any_key(host, 10);
+  const Side side = *acting;
   const ShipState& ship = g.s.ship(side);
   // Each time the key loop is entered the shooter aims anew: mostly as the sharpshooter would,
   // sometimes a little off, for rebounds, crystals and shots lost past the scenery.

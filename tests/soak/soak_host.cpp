@@ -26,7 +26,7 @@ void SoakHost::note_depth(std::uintptr_t here) {
 // A few rules no key may break: a registered game keeps its ranks, shields, fuel and angles in
 // range.
 void SoakHost::check_state() {
-  if (!broken_rule_.empty() || game_->s.turn == 0) return;
+  if (!broken_rule_.empty() || game_->s.turn == Turn::none) return;
   for (const ShipState& ship : game_->s.ships) {
     if (ship.posto < 1 || ship.posto > 12) broken_rule_ = "posto out of 1..12";
     if (ship.escudo < 0) broken_rule_ = "escudo below 0";
@@ -34,7 +34,8 @@ void SoakHost::check_state() {
     if (!(std::fabs(ship.angulo) <= 90)) broken_rule_ = "angulo out of -90..90";
     if (ship.name.size() > 10) broken_rule_ = "a name longer than 10";
   }
-  if (game_->s.turn != 1 && game_->s.turn != 2) broken_rule_ = "turn neither 1 nor 2";
+  if (game_->s.turn != Turn::left && game_->s.turn != Turn::right)
+    broken_rule_ = "turn neither 1 nor 2";
 }
 
 void SoakHost::poll_keys(KeyQueue& keys) {

@@ -13,9 +13,15 @@
 #include "replay/run.h"
 
 namespace vx {
-// A reading by its name in a failing test's message.
+// Readings by their names, turns and event phases by their numbers in a failing test's message.
 inline void PrintTo(Reading reading, std::ostream* out) {
   *out << name(reading);
+}
+inline void PrintTo(Turn turn, std::ostream* out) {
+  *out << static_cast<int>(turn);
+}
+inline void PrintTo(EventPhase phase, std::ostream* out) {
+  *out << static_cast<int>(phase);
 }
 }  // namespace vx
 

@@ -120,7 +120,7 @@ void write_state_json(std::ostream& out, const Game& g) {
   out << ",\n    ";
   put_ship(out, s.ships[1]);
   out << "\n  ]";
-  o.number("turn", s.turn);
+  o.number("turn", static_cast<int>(s.turn));
   o.number("scenario", s.scenario);
   o.number("ship_scale", s.ship_scale);
   o.number("shot_offset", s.shot_offset);
