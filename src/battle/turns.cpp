@@ -77,7 +77,8 @@ void rotate_ship(Game& g, Side side, float delta) {
   draw_ship(g, side);
   draw_panel_half(g, side);
 }
-// One key of the acting side; a phase when the key ends the turn.
+// One key of the acting side; a phase when the key ends the turn. Letters count in both cases,
+// so an arrow steers as its lower-case letter does.
 std::optional<Phase> act_on_key(Game& g, Side side, char key) {
   const SteeringLimits& lim = kLimits[side_index(side)];
   switch (key) {
@@ -86,21 +87,21 @@ std::optional<Phase> act_on_key(Game& g, Side side, char key) {
     case ',':
       return move_ship(g, side, &ShipState::x, -1, lim.x_min);
     case 'h':
-    case 'H':
+    case kUpArrow:
       return move_ship(g, side, &ShipState::y, -1, kYMin);
     case 'p':
-    case 'P':
+    case kDownArrow:
       return move_ship(g, side, &ShipState::y, +1, g.s.y_max);
     case 'm':
-    case 'M':
+    case kRightArrow:
       rotate_ship(g, side, lim.right_arrow_turn);
       return std::nullopt;
     case 'k':
-    case 'K':
+    case kLeftArrow:
       rotate_ship(g, side, -lim.right_arrow_turn);
       return std::nullopt;
     case 'r':
-    case 'R':
+    case 'R':  // Insert too
       return ask_restart(g);
     case kEscape:
       return quit_sequence(g);
@@ -114,7 +115,7 @@ std::optional<Phase> act_on_key(Game& g, Side side, char key) {
     case 'X':
       return Phase::history;
     case 's':
-    case 'S':
+    case 'S':  // Delete too
       g.s.sound_flag = 0;
       return std::nullopt;
     case 'a':

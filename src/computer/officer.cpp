@@ -24,25 +24,23 @@ constexpr double kAlarmPause = 0.8;
 constexpr double kEndMenuPause = 3.0;
 
 // Extended keys in the plan are held as their scan-code letter.
-constexpr char kUp = 'H', kDown = 'P', kTurnRight = 'M', kTurnLeft = 'K';
-
 Key extended(char scan) {
   return Key{'\0', scan};
 }
 
 bool is_extended(char c) {
-  return c == kUp || c == kDown || c == kTurnRight || c == kTurnLeft;
+  return c == kUpArrow || c == kDownArrow || c == kRightArrow || c == kLeftArrow;
 }
 
 // The keys that steer from where the ship stands to the plan, then fire.
 std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& plan) {
   std::string keys;
   const int dy = static_cast<int>(plan.y - ship.y);
-  keys.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUp : kDown);
+  keys.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUpArrow : kDownArrow);
   const int turn = static_cast<int>(plan.angulo - ship.angulo);
   const bool right_raises = right_arrow_turn(side) > 0;
-  const char raise_angulo = right_raises ? kTurnRight : kTurnLeft;
-  const char lower_angulo = right_raises ? kTurnLeft : kTurnRight;
+  const char raise_angulo = right_raises ? kRightArrow : kLeftArrow;
+  const char lower_angulo = right_raises ? kLeftArrow : kRightArrow;
   keys.append(static_cast<std::size_t>(std::abs(turn)), turn > 0 ? raise_angulo : lower_angulo);
   if (plan.shield) keys += 'e';
   keys += kEnter;

@@ -18,12 +18,12 @@ const Key kEnter = "\r";
 const Key kEscape = "\x1b";
 const Key kSpace = " ";
 const Key kBackspace = "\b";
-const Key kUp{'\0', 'H'};
-const Key kDown{'\0', 'P'};
-const Key kLeft{'\0', 'K'};
-const Key kRight{'\0', 'M'};
-const Key kInsert{'\0', 'R'};
-const Key kDelete{'\0', 'S'};
+const Key kUp{'\0', kUpArrow};
+const Key kDown{'\0', kDownArrow};
+const Key kLeft{'\0', kLeftArrow};
+const Key kRight{'\0', kRightArrow};
+const Key kInsert{'\0', kInsertKey};
+const Key kDelete{'\0', kDeleteKey};
 
 // Extended keys the game has no use for, as the keyboard sends them.
 constexpr std::string_view kOtherScanCodes = "GOIQ;<=>?@ABCD";
