@@ -41,11 +41,13 @@ inline constexpr std::optional<Side> side_of(Seat seat) {
   return seat == Seat::left ? Side::left : Side::right;
 }
 
-// Whose read it is. A name belongs to the side it names; every read of a battle belongs to the
-// side in turn: the key loop and what it leads to, a space attack, and the waits for the space
-// bar, where the turn has already passed to the side that begins the next battle (and, when
-// the game is over, still names the winner). The title, the end menu, and any read before a
-// side has the turn, belong to the creator.
+// Whose read it is. A name belongs to the side it names. Every read of a battle belongs to the
+// side in turn: the key loop and what it leads to, and a space attack, are the acting side's;
+// after a hit or a lost promotion the turn has passed before the space bar is waited for, so
+// the side that begins the next battle presses it (a hit's first reads, which only drop the
+// spaces still waiting, come before and are the scorer's); at the end of the game the turn
+// still names the winner. The title, the end menu, and any read while no side has the turn,
+// are the creator's.
 Seat owner(Reading reading, const BattleState& s);
 
 }  // namespace vx
