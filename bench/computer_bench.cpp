@@ -25,7 +25,7 @@ class StopAtKeyLoop : public KeyObserver {
   struct Stop {};
   explicit StopAtKeyLoop(const Game& g) : g_(g) {}
   void key_read(const Key&) override {
-    if (std::string_view(g_.waiting_in) == "key_loop") throw Stop{};
+    if (g_.waiting_in == Reading::key_loop) throw Stop{};
   }
 
  private:
@@ -62,7 +62,7 @@ void BM_TurnDecision(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const Game& g = *moments[i++ % moments.size()].game;
-    const Side side = g.s.turn == 2 ? Side::right : Side::left;
+    const Side side = side_of(g.s.turn).value_or(Side::left);
     benchmark::DoNotOptimize(plan_turn(g, side, level, shadow, rng));
   }
 }
@@ -75,7 +75,7 @@ void BM_AceDecisionWithoutALine(benchmark::State& state) {
   std::vector<const Game*> blocked;
   for (const Moment& m : moments) {
     const Game& g = *m.game;
-    const Side side = g.s.turn == 2 ? Side::right : Side::left;
+    const Side side = side_of(g.s.turn).value_or(Side::left);
     if (!search_hit(g.s, side, g.p.screen.pixels(), fuel_budget(g.s.ship(side))).found)
       blocked.push_back(&g);
   }
@@ -88,7 +88,7 @@ void BM_AceDecisionWithoutALine(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const Game& g = *blocked[i++ % blocked.size()];
-    const Side side = g.s.turn == 2 ? Side::right : Side::left;
+    const Side side = side_of(g.s.turn).value_or(Side::left);
     benchmark::DoNotOptimize(plan_turn(g, side, kAce, shadow, rng));
   }
   state.counters["battles"] = static_cast<double>(blocked.size());

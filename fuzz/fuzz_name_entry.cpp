@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +24,9 @@ class NameEntryHost : public vx::HeadlessHost {
  public:
   void attach(const vx::Game& g) { game_ = &g; }
   void poll_keys(vx::KeyQueue& keys) override {
-    const char* in = game_->waiting_in;
-    if (std::strcmp(in, "title_screen") != 0 && std::strcmp(in, "register_players") != 0) {
+    const vx::Reading in = game_->waiting_in;
+    if (in != vx::Reading::title_screen && in != vx::Reading::register_left &&
+        in != vx::Reading::register_right) {
       registered = true;
       throw vx::ScriptEnded{};
     }

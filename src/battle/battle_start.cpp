@@ -58,7 +58,7 @@ void draw_arena(Game& g) {
 
 Phase battle_start(Game& g) {
   {
-    ReadingKeys reading(g, "battle_start");
+    ReadingKeys reading(g, Reading::battle_start);
     swallow_enter_presses(g);
   }
   reset_ships(g);

@@ -29,7 +29,7 @@ constexpr int kOutOfFuelColour = 4;
 void raise_shield(Game& g, Side side) {
   {
     // E held down: the repeat waiting behind the first press takes the shield back.
-    ReadingKeys reading(g, "raise_shield");
+    ReadingKeys reading(g, Reading::raise_shield);
     const char next = g.p.keyboard.poll_last();
     if (next == 'e' || next == 'E') return;
   }
@@ -80,8 +80,8 @@ Phase lose_promotion(Game& g, Side side, int colour, std::string_view reason_utf
     g.p.tone(static_cast<float>(i + 50),
              static_cast<float>(i) / 10 * static_cast<float>(g.s.sound_flag));
   }
-  g.s.turn = g.s.turn == 1 ? 2 : 1;
-  if (std::optional<Phase> next = wait_for_space_bar(g, "lose_promotion")) return *next;
+  g.s.turn = g.s.turn == Turn::left ? Turn::right : Turn::left;
+  if (std::optional<Phase> next = wait_for_space_bar(g, Reading::lose_promotion)) return *next;
   return Phase::battle_start;
 }
 

@@ -26,7 +26,7 @@ struct PanelLayout {
   Box divider;
   Sight sight;
   float icon_x, icon_y;
-  int icon_colour[2];  // by event_kind 1, 2
+  int icon_colour[2];  // by event_kind: steady, jerky
   Box gauge, gauge_inside;
   float bar_x1, bar_x2;
   Box fuel_mark;
@@ -201,8 +201,8 @@ void draw_panel_half(Game& g, Side side) {
   print_cell(g, l.angle, angle_text(ship));
   draw_box(g, l.outer_live, ship.colour);
   draw_box(g, l.inner_live, ship.colour);
-  if (ship.event_phase == 2 && ship.event_die == 1) {
-    g.s.effect_colour = l.icon_colour[ship.event_kind == 2 ? 1 : 0];
+  if (ship.event_phase == EventPhase::test_die && ship.event_die == kAttackFace) {
+    g.s.effect_colour = l.icon_colour[ship.event_kind == EventKind::jerky ? 1 : 0];
     draw_attacker(g, side, l.icon_x, l.icon_y);
   }
   const Sight& c = l.sight;

@@ -6,7 +6,7 @@
 namespace vx {
 
 std::optional<Phase> ask_restart(Game& g) {
-  ReadingKeys reading(g, "ask_restart");
+  ReadingKeys reading(g, Reading::ask_restart);
   Screen& screen = g.p.screen;
   g.restart_backing = screen.save_rect(240, 197, 390, 250);
   screen.fill_box(240, 197, 390, 250, 1);
@@ -30,8 +30,8 @@ std::optional<Phase> ask_restart(Game& g) {
   }
 }
 
-std::optional<Phase> wait_for_space_bar(Game& g, const char* operation) {
-  ReadingKeys reading(g, operation);
+std::optional<Phase> wait_for_space_bar(Game& g, Reading reading) {
+  ReadingKeys reading_keys(g, reading);
   for (;;) {
     switch (g.p.keyboard.poll_last()) {
       case kEscape:

@@ -12,9 +12,8 @@ namespace vx {
 std::optional<Phase> ask_restart(Game& g);
 // The wait after an engagement is decided: Esc leaves by the quit sequence, R asks the
 // restart question (and waiting goes on after No), the space bar answers empty; every other
-// key is ignored.
-// operation names the wait for tools that stop a game there.
-std::optional<Phase> wait_for_space_bar(Game& g, const char* operation = "wait_for_space_bar");
+// key is ignored. reading names the wait.
+std::optional<Phase> wait_for_space_bar(Game& g, Reading reading);
 
 // The rising sweep and both ships flying apart; then the program ends.
 Phase quit_sequence(Game& g);

@@ -46,7 +46,7 @@ const Gun& gun(Side side) {
 }
 
 Phase pass_turn(Game& g, Side shooter) {
-  g.s.turn = static_cast<int>(other_side(shooter));
+  g.s.turn = turn_of(other_side(shooter));
   return Phase::turn_start;
 }
 
@@ -106,7 +106,7 @@ void paint_step(Game& g, const ShotState& shot, ShotPoint at) {
 Phase fire_shot(Game& g, Side side) {
   {
     // A held Enter must not fire again; the first other key read here is lost.
-    ReadingKeys reading(g, "fire_shot");
+    ReadingKeys reading(g, Reading::fire_shot);
     while (g.p.keyboard.poll_last() == kEnter) {
     }
   }

@@ -111,7 +111,7 @@ void drop_waiting_keys(Game& g) {
 }  // namespace
 
 Phase space_attack(Game& g, Side side) {
-  ReadingKeys reading(g, "space_attack");
+  ReadingKeys reading(g, Reading::space_attack);
   const AttackLayout& l = kLayouts[side_index(side)];
   Screen& screen = g.p.screen;
   const int bg = g.s.background_colour;
@@ -153,7 +153,7 @@ Phase space_attack(Game& g, Side side) {
       if (is_stop_colour(p)) {
         bomb_burst(g, l, burst_x, burst_y);
         count_bomb_as_shot(g.s.ship(side));
-        g.s.turn = static_cast<int>(other_side(side));
+        g.s.turn = turn_of(other_side(side));
         restore_top(g, top_strip);
         return Phase::turn_start;
       }
@@ -170,17 +170,17 @@ Phase space_attack(Game& g, Side side) {
     if (!bomb_released && gone_without_bomb(side, attack_x)) {
       restore_top(g, top_strip);
       screen.draw_ellipse(attack_x + 19, bomb_y + 17, 1, bg);
-      g.s.turn = static_cast<int>(other_side(side));
+      g.s.turn = turn_of(other_side(side));
       return Phase::turn_start;
     }
     if (bomb_released && bomb_gone(side, attack_x, bomb_y)) {
       restore_top(g, top_strip);
       dot(g, attack_x + 19, bomb_y + 16, bg);
-      g.s.turn = static_cast<int>(other_side(side));
+      g.s.turn = turn_of(other_side(side));
       return Phase::turn_start;
     }
 
-    const float step = g.s.ship(side).event_kind == 2 ? g.p.random.draw(3, 0) : 1;
+    const float step = g.s.ship(side).event_kind == EventKind::jerky ? g.p.random.draw(3, 0) : 1;
     attack_x += l.direction * step;
   }
 }

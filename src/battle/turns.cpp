@@ -77,7 +77,8 @@ void rotate_ship(Game& g, Side side, float delta) {
   draw_ship(g, side);
   draw_panel_half(g, side);
 }
-// One key of the acting side; a phase when the key ends the turn.
+// One key of the acting side; a phase when the key ends the turn. Letters count in both cases,
+// so an arrow steers as its lower-case letter does.
 std::optional<Phase> act_on_key(Game& g, Side side, char key) {
   const SteeringLimits& lim = kLimits[side_index(side)];
   switch (key) {
@@ -86,21 +87,21 @@ std::optional<Phase> act_on_key(Game& g, Side side, char key) {
     case ',':
       return move_ship(g, side, &ShipState::x, -1, lim.x_min);
     case 'h':
-    case 'H':
+    case kUpArrow:
       return move_ship(g, side, &ShipState::y, -1, kYMin);
     case 'p':
-    case 'P':
+    case kDownArrow:
       return move_ship(g, side, &ShipState::y, +1, g.s.y_max);
     case 'm':
-    case 'M':
+    case kRightArrow:
       rotate_ship(g, side, lim.right_arrow_turn);
       return std::nullopt;
     case 'k':
-    case 'K':
+    case kLeftArrow:
       rotate_ship(g, side, -lim.right_arrow_turn);
       return std::nullopt;
     case 'r':
-    case 'R':
+    case 'R':  // Insert too
       return ask_restart(g);
     case kEscape:
       return quit_sequence(g);
@@ -114,7 +115,7 @@ std::optional<Phase> act_on_key(Game& g, Side side, char key) {
     case 'X':
       return Phase::history;
     case 's':
-    case 'S':
+    case 'S':  // Delete too
       g.s.sound_flag = 0;
       return std::nullopt;
     case 'a':
@@ -129,7 +130,7 @@ std::optional<Phase> act_on_key(Game& g, Side side, char key) {
 }  // namespace
 
 Phase key_loop(Game& g, Side side) {
-  ReadingKeys reading(g, "key_loop");
+  ReadingKeys reading(g, Reading::key_loop);
   for (;;) {
     if (std::optional<Phase> next = act_on_key(g, side, g.p.keyboard.poll_last())) return *next;
   }
@@ -141,24 +142,25 @@ namespace {
 Phase turn_dispatch(Game& g) {
   for (;;) {
     {
-      ReadingKeys reading(g, "turn_dispatch");
+      ReadingKeys reading(g, Reading::turn_dispatch);
       if (g.p.keyboard.poll_last() == kEnter) return Phase::turn_start;
     }
-    if (g.s.turn != 1 && g.s.turn != 2) continue;
-    const Side side = static_cast<Side>(g.s.turn);
+    const std::optional<Side> acting = side_of(g.s.turn);
+    if (!acting) continue;
+    const Side side = *acting;
     sight_idle_look(g, other_side(side));
     ShipState& ship = g.s.ship(side);
-    if (ship.event_phase == 1) {
+    if (ship.event_phase == EventPhase::draw_die) {
       ship.event_die = static_cast<int>(g.p.random.draw(5, 1));
-      ship.event_kind = static_cast<int>(g.p.random.draw(2, 1));
-      ship.event_phase = 2;
+      ship.event_kind = static_cast<EventKind>(static_cast<int>(g.p.random.draw(2, 1)));
+      ship.event_phase = EventPhase::test_die;
       draw_panel(g, side);
       return key_loop(g, side);
     }
-    if (ship.event_phase == 2) {
+    if (ship.event_phase == EventPhase::test_die) {
       draw_panel(g, side);
-      ship.event_phase = 1;
-      if (ship.event_die == 1) return space_attack(g, side);
+      ship.event_phase = EventPhase::draw_die;
+      if (ship.event_die == kAttackFace) return space_attack(g, side);
       return key_loop(g, side);
     }
   }

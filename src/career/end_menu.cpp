@@ -47,7 +47,7 @@ Phase end_menu(Game& g) {
   // Laid by exclusive-or, the strip turns the black ground blue and the letters grey.
   screen.put_image(5, 400, g.strip_image, PutMode::exclusive_or);
 
-  ReadingKeys reading(g, "end_menu");
+  ReadingKeys reading(g, Reading::end_menu);
   for (;;) {
     switch (g.p.keyboard.poll_last()) {
       case 'r':

@@ -30,7 +30,7 @@ constexpr ScorerLook kScorers[] = {{15, 5}, {9, 43}};
 // Spaces still waiting from the battle must not skip the message: the first read that is not a
 // single space ends the flush, and that key is dropped too.
 void flush_spaces(Game& g) {
-  ReadingKeys reading(g, "score_hit");
+  ReadingKeys reading(g, Reading::score_hit);
   while (g.p.poll_key() == " ") {
   }
 }
@@ -43,7 +43,7 @@ void promote(ShipState& ship, int ranks) {
 }  // namespace
 
 Phase score_hit(Game& g) {
-  const Side s = static_cast<Side>(g.s.turn);
+  const Side s = side_of(g.s.turn).value_or(Side::left);
   const Side o = other_side(s);
   ShipState& scorer = g.s.ship(s);
   const ScorerLook& look = kScorers[side_index(s)];
@@ -64,8 +64,8 @@ Phase score_hit(Game& g) {
   if (scorer.posto > 10) return end_of_game(g);
 
   for (ShipState& ship : g.s.ships) ship.tiros = 0;
-  g.s.turn = static_cast<int>(o);
-  if (std::optional<Phase> next = wait_for_space_bar(g, "score_hit")) return *next;
+  g.s.turn = turn_of(o);
+  if (std::optional<Phase> next = wait_for_space_bar(g, Reading::score_hit)) return *next;
   return Phase::battle_start;
 }
 

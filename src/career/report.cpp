@@ -42,7 +42,7 @@ constexpr RowTitle kRowTitles[] = {
 Side winner_of(const Game& g) {
   // turn still names the scorer of the last hit; anything else is read as the left side
   // rather than as an index outside the two ships.
-  return g.s.turn == static_cast<int>(Side::right) ? Side::right : Side::left;
+  return side_of(g.s.turn).value_or(Side::left);
 }
 
 // The first five characters of the number's text, sign place included.
@@ -100,7 +100,7 @@ void show_career(Game& g, Side side, bool winner) {
 Phase end_of_game(Game& g) {
   g.p.play_music_string("MB Xfimdabatalha;", kEndTunes);
   show_message(g, 5, 10, "  FIM DA BATALHA ! FIM DA BATALHA !        ( tecle BARRA )  ");
-  if (std::optional<Phase> next = wait_for_space_bar(g, "end_of_game")) return *next;
+  if (std::optional<Phase> next = wait_for_space_bar(g, Reading::end_of_game)) return *next;
   return show_report(g);
 }
 

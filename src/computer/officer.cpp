@@ -24,25 +24,23 @@ constexpr double kAlarmPause = 0.8;
 constexpr double kEndMenuPause = 3.0;
 
 // Extended keys in the plan are held as their scan-code letter.
-constexpr char kUp = 'H', kDown = 'P', kTurnRight = 'M', kTurnLeft = 'K';
-
 Key extended(char scan) {
   return Key{'\0', scan};
 }
 
 bool is_extended(char c) {
-  return c == kUp || c == kDown || c == kTurnRight || c == kTurnLeft;
+  return c == kUpArrow || c == kDownArrow || c == kRightArrow || c == kLeftArrow;
 }
 
 // The keys that steer from where the ship stands to the plan, then fire.
 std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& plan) {
   std::string keys;
   const int dy = static_cast<int>(plan.y - ship.y);
-  keys.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUp : kDown);
+  keys.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUpArrow : kDownArrow);
   const int turn = static_cast<int>(plan.angulo - ship.angulo);
   const bool right_raises = right_arrow_turn(side) > 0;
-  const char raise_angulo = right_raises ? kTurnRight : kTurnLeft;
-  const char lower_angulo = right_raises ? kTurnLeft : kTurnRight;
+  const char raise_angulo = right_raises ? kRightArrow : kLeftArrow;
+  const char lower_angulo = right_raises ? kLeftArrow : kRightArrow;
   keys.append(static_cast<std::size_t>(std::abs(turn)), turn > 0 ? raise_angulo : lower_angulo);
   if (plan.shield) keys += 'e';
   keys += kEnter;
@@ -74,30 +72,49 @@ ComputerOfficer::ComputerOfficer(const Game& g, ComputerSetup setup)
       rng_(seed_from(setup.start_time_of_day.value_or(g.p.host.time_of_day()))) {}
 
 Side ComputerOfficer::acting_side() const {
-  return g_.s.turn == 2 ? Side::right : Side::left;
+  return side_of(g_.s.turn).value_or(Side::left);
+}
+
+bool ComputerOfficer::answers(Seat seat) const {
+  const std::optional<Side> side = side_of(seat);
+  return side ? plays(*side) : no_person();
 }
 
 bool ComputerOfficer::owns_read() const {
-  const std::string& op = op_;
-  if (op == "title_screen") return no_person();
-  if (op == "register_players") return plays(name_index_ == 0 ? Side::left : Side::right);
-  if (op == "battle_start" || op == "turn_dispatch" || op == "key_loop" || op == "fire_shot" ||
-      op == "raise_shield" || op == "space_attack")
-    return plays(acting_side());
-  if (op == "score_hit" || op == "lose_promotion" || op == "end_of_game" || op == "ask_restart")
-    return no_person();
-  if (op == "end_menu") return no_person() && setup_.starts_again;
+  switch (op_) {
+    case Reading::none:
+      return false;
+    case Reading::title_screen:
+    case Reading::register_left:
+    case Reading::register_right:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::key_loop:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+    case Reading::space_attack:
+      return answers(owner(op_, g_.s));
+    case Reading::score_hit:
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+    case Reading::ask_restart:
+      // The waits for the space bar and the restart question stay with the person at the
+      // keyboard, whichever side's they are, while there is one.
+      return no_person();
+    case Reading::end_menu:
+      return answers(owner(op_, g_.s)) && setup_.starts_again;
+  }
   return false;
 }
 
 Key ComputerOfficer::read(Keyboard& keyboard) {
-  const std::string_view op = g_.waiting_in;
+  const Reading op = g_.waiting_in;
   if (op != op_) {
     op_ = op;
     reads_in_op_ = 0;
-    if (op == "register_players") name_index_ = 0, name_pos_ = 0;
-    if (op == "turn_dispatch") ++turn_serial_;
-    if (op == "space_attack") {
+    if (op == Reading::register_left || op == Reading::register_right) name_pos_ = 0;
+    if (op == Reading::turn_dispatch) ++turn_serial_;
+    if (op == Reading::space_attack) {
       release_pass_ = -1;
       pass_ = 0;
       read_in_pass_ = 0;
@@ -111,12 +128,7 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
     escape_pending_ = false;
     return Key(1, kEscape);
   }
-  if (!owns_read()) {
-    Key key = keyboard.read_player();
-    // A person's Enter ends the name being typed; the officer's name may be next.
-    if (op == "register_players" && key.size() == 1 && key[0] == kEnter) ++name_index_;
-    return key;
-  }
+  if (!owns_read()) return keyboard.read_player();
   if (setup_.human_pace) {
     // Only Escape (and the window's own controls, which the host keeps) pass from a person; it
     // waits for the next read at which Escape means something.
@@ -132,13 +144,28 @@ Key ComputerOfficer::read(Keyboard& keyboard) {
 }
 
 bool ComputerOfficer::escape_counts() const {
-  const std::string& op = op_;
-  if (op == "key_loop" || op == "lose_promotion" || op == "end_of_game" || op == "end_menu" ||
-      op == "ask_restart")
-    return true;
-  if (op == "score_hit") return reads_in_op_ > 0;  // the first read only flushes spaces
-  // In the attack's flight, the reads before and after the one for the space bar.
-  if (op == "space_attack") return reads_in_op_ > 1 && read_in_pass_ != 1;
+  switch (op_) {
+    case Reading::key_loop:
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+    case Reading::end_menu:
+    case Reading::ask_restart:
+      return true;
+    case Reading::score_hit:
+      return reads_in_op_ > 0;  // the first read only flushes spaces
+    case Reading::space_attack:
+      // In the attack's flight, the reads before and after the one for the space bar.
+      return reads_in_op_ > 1 && read_in_pass_ != 1;
+    case Reading::none:
+    case Reading::title_screen:
+    case Reading::register_left:
+    case Reading::register_right:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+      return false;
+  }
   return false;
 }
 
@@ -151,39 +178,47 @@ void ComputerOfficer::pause_until(double moment) {
 }
 
 Key ComputerOfficer::own_key() {
-  const std::string& op = op_;
-  if (op == "title_screen") {
-    pause(kTitlePause);
-    return " ";
+  switch (op_) {
+    case Reading::title_screen:
+      pause(kTitlePause);
+      return " ";
+    case Reading::register_left:
+      return registration_key(Side::left);
+    case Reading::register_right:
+      return registration_key(Side::right);
+    case Reading::key_loop:
+      return key_loop_key();
+    case Reading::space_attack:
+      return space_attack_key();
+    case Reading::score_hit:
+      // The first read only ends the flush of waiting spaces.
+      if (reads_in_op_ == 0) return {};
+      if (reads_in_op_ == 1) pause(kSpaceBarPause);
+      return " ";
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+      pause(kSpaceBarPause);
+      return " ";
+    case Reading::ask_restart:
+      return "N";
+    case Reading::end_menu:
+      pause(kEndMenuPause);
+      return "R";
+    case Reading::none:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+      return {};  // nothing pressed
   }
-  if (op == "register_players") return registration_key();
-  if (op == "key_loop") return key_loop_key();
-  if (op == "space_attack") return space_attack_key();
-  if (op == "score_hit") {
-    // The first read only ends the flush of waiting spaces.
-    if (reads_in_op_ == 0) return {};
-    if (reads_in_op_ == 1) pause(kSpaceBarPause);
-    return " ";
-  }
-  if (op == "lose_promotion" || op == "end_of_game") {
-    pause(kSpaceBarPause);
-    return " ";
-  }
-  if (op == "ask_restart") return "N";
-  if (op == "end_menu") {
-    pause(kEndMenuPause);
-    return "R";
-  }
-  // Battle start, turn dispatch, the shot's and the shield's reads: nothing pressed.
   return {};
 }
 
-Key ComputerOfficer::registration_key() {
-  const std::string_view name = officer_name(name_index_ == 0 ? Side::left : Side::right);
+Key ComputerOfficer::registration_key(Side side) {
+  const std::string_view name = officer_name(side);
   pause(name_pos_ == 0 ? kFirstLetterPause : kLetterPause);
   if (name_pos_ < name.size()) return Key(1, name[name_pos_++]);
   name_pos_ = 0;
-  ++name_index_;
   return Key(1, kEnter);
 }
 

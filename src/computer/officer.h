@@ -43,9 +43,12 @@ class ComputerOfficer : public KeySource {
   bool plays(Side side) const { return setup_.level[side_index(side)] > 0; }
   bool no_person() const { return plays(Side::left) && plays(Side::right); }
   Side acting_side() const;
+  // Whether the officer answers a read of the seat: its sides', and the creator's when no
+  // person is at the keyboard.
+  bool answers(Seat seat) const;
   bool owns_read() const;
   Key own_key();
-  Key registration_key();
+  Key registration_key(Side side);
   Key key_loop_key();
   Key space_attack_key();
   // Whether Escape at this read leads out of the game (elsewhere it would be lost).
@@ -58,12 +61,11 @@ class ComputerOfficer : public KeySource {
   OfficerRandom rng_;
   ShadowBattle shadow_;
 
-  std::string op_;       // the operation of the last read
-  int reads_in_op_ = 0;  // reads since that operation began reading
+  Reading op_ = Reading::none;  // the operation of the last read
+  int reads_in_op_ = 0;         // reads since that operation began reading
   bool escape_pending_ = false;
 
-  int name_index_ = 0;  // which name registration is reading
-  std::size_t name_pos_ = 0;
+  std::size_t name_pos_ = 0;  // of the name being typed
 
   std::uint64_t turn_serial_ = 0;
   std::uint64_t planned_serial_ = ~0ull;

@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 
+#include "core/reading.h"
 #include "core/state.h"
 #include "platform/platform.h"
 
@@ -28,18 +29,18 @@ struct Game {
   Image restart_backing;
   int trail_colour = 0;  // carried from shot to shot, by both sides
 
-  // The name of the operation now reading keys, for tools that stop a game mid-way.
-  const char* waiting_in = "";
+  // The operation now reading keys, for tools that stop a game mid-way and for key sources.
+  Reading waiting_in = Reading::none;
 };
 
-// While alive, names the operation that reads keys; restores the previous name when it ends.
-// A run stopped by an exception (the end of a key script) keeps the name, so that whoever
+// While alive, names the operation that reads keys; restores the previous one when it ends.
+// A run stopped by an exception (the end of a key script) keeps the reading, so that whoever
 // catches it sees where the game was waiting.
 class ReadingKeys {
  public:
-  ReadingKeys(Game& g, const char* operation)
+  ReadingKeys(Game& g, Reading reading)
       : g_(g), previous_(g.waiting_in), exceptions_(std::uncaught_exceptions()) {
-    g.waiting_in = operation;
+    g.waiting_in = reading;
   }
   ~ReadingKeys() {
     if (std::uncaught_exceptions() == exceptions_) g_.waiting_in = previous_;
@@ -49,7 +50,7 @@ class ReadingKeys {
 
  private:
   Game& g_;
-  const char* previous_;
+  Reading previous_;
   int exceptions_;
 };
 

@@ -13,6 +13,16 @@ inline constexpr char kEnter = 13;
 inline constexpr char kEscape = 27;
 inline constexpr char kBackspace = 8;
 
+// The scan-code letters extended keys arrive as, after a zero character. A key is judged by its
+// last character, so each also counts as that capital letter: the arrows steer as H, P, K and M
+// do, Insert asks to restart as R does and Delete silences as S does.
+inline constexpr char kUpArrow = 'H';
+inline constexpr char kDownArrow = 'P';
+inline constexpr char kLeftArrow = 'K';
+inline constexpr char kRightArrow = 'M';
+inline constexpr char kInsertKey = 'R';
+inline constexpr char kDeleteKey = 'S';
+
 class Keyboard;
 
 // Where a read's key comes from when the player's keyboard is not the whole story: a recording

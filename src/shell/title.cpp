@@ -6,7 +6,7 @@
 namespace vx {
 
 void title_screen(Game& g) {
-  ReadingKeys reading(g, "title_screen");
+  ReadingKeys reading(g, Reading::title_screen);
   for (;;) {
     warp_step(g);
     print_at(g, 10, 20, 14, "V E L I X O R   N A S   E S T R E L A S", true);

@@ -13,7 +13,7 @@ TEST(Arena, BattleStartsWithFrameCornersAndShips) {
   TestGame t;
   keys_to_first_key_loop(t.host);
   t.run();
-  EXPECT_STREQ(t.g.waiting_in, "key_loop");
+  EXPECT_EQ(t.g.waiting_in, Reading::key_loop);
   const BattleState& s = t.g.s;
   EXPECT_TRUE(s.ship_scale == 0.8f || s.ship_scale == 0.9f || s.ship_scale == 1.0f ||
               s.ship_scale == 1.1f)

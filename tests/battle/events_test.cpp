@@ -58,14 +58,14 @@ TEST(LostPromotion, ACrystalHitByAShot) {
     d.t.p.screen.fill_box(300, 140, 305, 160, kCrystalColour);
     // Enter does not start the next battle: the game still waits for the space bar.
     EXPECT_EQ(d.play(Side::left, {"Enter", "idle:1", "Enter"}), std::nullopt);
-    EXPECT_STREQ(d.t.g.waiting_in, "lose_promotion");
+    EXPECT_EQ(d.t.g.waiting_in, Reading::lose_promotion);
 
     const ShipState& loser = d.t.g.s.ship(Side::left);
     const int expected = posto == 1 ? 1 : posto - 1;
     EXPECT_EQ(loser.posto, expected);
     EXPECT_EQ(loser.rank_text, cp437(posto == 1 ? "[1] ALFERES " : "[2] 2º.TEN. "));
     for (const ShipState& ship : d.t.g.s.ships) EXPECT_EQ(ship.tiros, 0);
-    EXPECT_EQ(d.t.g.s.turn, 2) << "the other player starts the next battle";
+    EXPECT_EQ(d.t.g.s.turn, Turn::right) << "the other player starts the next battle";
     EXPECT_EQ(loser.y, 336) << "the shooter's own ship fell";
 
     const std::string message = " CRISTAL LITIO !  PERDEU UMA PROMOCAO !   (tecle BARRA) ";
@@ -97,7 +97,7 @@ TEST(LostPromotion, OutOfFuel) {
   EXPECT_EQ(ship.posto, 3);
   EXPECT_EQ(ship.rank_text, cp437("[3] 1º.TEN. "));
   EXPECT_EQ(ship.y, 336) << "drawn again as it falls";
-  EXPECT_EQ(d.t.g.s.turn, 2);
+  EXPECT_EQ(d.t.g.s.turn, Turn::right);
   const std::string message = " FIM DA ENERGIA !  PERDEU UMA PROMOCAO !   (tecle BARRA) ";
   EXPECT_EQ(d.t.text_at(23, 12, static_cast<int>(message.size())), message);
   EXPECT_EQ(glyph_colours(d.t, 23, 13), std::set<int>{4}) << "red on a red band";

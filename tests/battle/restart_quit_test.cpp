@@ -21,7 +21,7 @@ TEST(Restart, NoPutsBackExactlyWhatTheBoxCovered) {
   const Framebuffer before = t.p.screen.pixels();
   keys(t.host, {"\"R\"", "Enter", "Space", "\"n\""});
   run_until_script_ends([&] { key_loop(t.g, Side::left); });
-  EXPECT_STREQ(t.g.waiting_in, "key_loop") << "the player still has the turn";
+  EXPECT_EQ(t.g.waiting_in, Reading::key_loop) << "the player still has the turn";
   EXPECT_TRUE(t.p.screen.pixels() == before);
 }
 
@@ -30,7 +30,7 @@ TEST(Restart, QuestionBox) {
   keys_to_first_key_loop(t.host);
   keys(t.host, {"\"r\""});
   t.run();
-  EXPECT_STREQ(t.g.waiting_in, "ask_restart");
+  EXPECT_EQ(t.g.waiting_in, Reading::ask_restart);
   EXPECT_EQ(t.text_at(14, 33, 15), "  RECOMEÇAR ?  ");
   EXPECT_EQ(t.text_at(15, 33, 15), " (S)im   (N)ao ");
   EXPECT_EQ(t.pixel(245, 200), 1);
@@ -43,7 +43,7 @@ TEST(Restart, YesGoesBackToTheTitleWithEverythingCleared) {
     keys_to_first_key_loop(t.host);
     keys(t.host, {"\".\"", "\"R\"", yes, "idle:5"});
     t.run();
-    EXPECT_STREQ(t.g.waiting_in, "title_screen") << yes;
+    EXPECT_EQ(t.g.waiting_in, Reading::title_screen) << yes;
     for (const ShipState& ship : t.g.s.ships) {
       EXPECT_EQ(ship.name, "");
       EXPECT_EQ(ship.posto, 0);
@@ -93,7 +93,7 @@ TEST(Restart, AThousandRestartsInOneRunDoNotGrowTheStack) {
   EXPECT_THROW(run_game(g), ScriptEnded);
   EXPECT_GE(host.polls(), 10'000u);
   EXPECT_EQ(host.deepest, host.deepest_early);
-  EXPECT_STREQ(g.waiting_in, "title_screen");
+  EXPECT_EQ(g.waiting_in, Reading::title_screen);
 }
 
 }  // namespace

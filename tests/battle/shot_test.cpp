@@ -48,7 +48,7 @@ TEST(Shot, LevelShotsThatMissPassTheTurnAndLeaveNoTrail) {
     EXPECT_EQ(d.play(c.side, {"Enter", "idle:1"}), Phase::turn_start);
 
     const ShipState& ship = d.t.g.s.ship(c.side);
-    EXPECT_EQ(d.t.g.s.turn, static_cast<int>(other_side(c.side)));
+    EXPECT_EQ(d.t.g.s.turn, turn_of(other_side(c.side)));
     EXPECT_EQ(ship.tiros, 1);
     EXPECT_EQ(ship.tiros_total, 1);
     EXPECT_EQ(d.t.pixel(c.last_column, c.row), 0) << "painted, then erased";
@@ -80,7 +80,7 @@ TEST(Shot, AnObstacleStopsTheShotInABurst) {
     ScreenOnFailure keep(d.t);
     d.t.p.screen.fill_box(300, 130, 305, 170, 5);
     EXPECT_EQ(d.play(c.side, {"Enter", "idle:1"}), Phase::turn_start);
-    EXPECT_EQ(d.t.g.s.turn, static_cast<int>(other_side(c.side)));
+    EXPECT_EQ(d.t.g.s.turn, turn_of(other_side(c.side)));
 
     const Box around{c.cx - 20, c.cy - 20, c.cx + 20, c.cy + 20};
     const Box crater = d.extent(c.crater_colour, around);
@@ -157,7 +157,7 @@ TEST(Shot, ReboundsOnceOffTheTopOrTheBottom) {
     EXPECT_EQ(d.play(c.side, {"Enter", "idle:1"}), Phase::turn_start);
     const std::string what =
         "side " + std::to_string(int(c.side)) + " at " + std::to_string(int(c.angulo));
-    EXPECT_EQ(d.t.g.s.turn, static_cast<int>(other_side(c.side))) << what;
+    EXPECT_EQ(d.t.g.s.turn, turn_of(other_side(c.side))) << what;
     EXPECT_EQ(d.t.g.s.ship(c.side).last_shot_angle, std::abs(c.angulo)) << what;
     EXPECT_EQ(d.count(10, kArena) + d.count(11, kArena), 0) << what;
 
@@ -184,7 +184,7 @@ TEST(Shot, StraightUpOrDownEndsAtOnce) {
       turn_ship(d, side, angulo);
       EXPECT_EQ(d.play(side, {"Enter", "idle:1"}), Phase::turn_start);
       EXPECT_LE(d.step_pitches().size(), 1u) << int(side) << " " << angulo;
-      EXPECT_EQ(d.t.g.s.turn, static_cast<int>(other_side(side)));
+      EXPECT_EQ(d.t.g.s.turn, turn_of(other_side(side)));
       EXPECT_EQ(d.count(10, kArena) + d.count(11, kArena), 0);
     }
   }

@@ -30,12 +30,12 @@ struct AttackGame {
     t.run();
     t.p.screen.fill_box(10, 18, 631, 349, 0);
     ShipState& ship = t.g.s.ship(side);
-    ship.event_phase = 2;
-    ship.event_die = 1;
-    ship.event_kind = kind;
+    ship.event_phase = EventPhase::test_die;
+    ship.event_die = kAttackFace;
+    ship.event_kind = static_cast<EventKind>(kind);
     draw_panel(t.g, side);
-    ship.event_phase = 1;
-    t.g.s.turn = static_cast<int>(side);
+    ship.event_phase = EventPhase::draw_die;
+    t.g.s.turn = turn_of(side);
     tones_before = t.host.sound_log().size();
   }
 
@@ -118,7 +118,7 @@ TEST(SpaceAttack, WithoutABombTheAttackerCrossesAndTheTurnPasses) {
     keys(a.t.host, {"Space", "idle:1", idle(2 * c.steps)});
 
     EXPECT_EQ(a.attack(), Phase::turn_start) << what;
-    EXPECT_EQ(a.t.g.s.turn, static_cast<int>(other_side(c.side))) << what;
+    EXPECT_EQ(a.t.g.s.turn, turn_of(other_side(c.side))) << what;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros, before.tiros) << what;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros_total, before.tiros_total) << what;
     EXPECT_TRUE(strip_pixels(a.t) == strip_before) << what;
@@ -151,7 +151,7 @@ TEST(SpaceAttack, ABombThatMeetsNothingInTheArena) {
     a.release_at_step(0);
 
     EXPECT_EQ(a.attack(), Phase::turn_start) << what;
-    EXPECT_EQ(a.t.g.s.turn, static_cast<int>(other_side(c.side))) << what;
+    EXPECT_EQ(a.t.g.s.turn, turn_of(other_side(c.side))) << what;
     const int counted = c.bursts_on_band ? 1 : 0;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros, before.tiros + counted) << what;
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros_total, before.tiros_total + counted) << what;
@@ -211,7 +211,7 @@ TEST(SpaceAttack, ABombOnAnObstacleBurstsAndCounts) {
     a.release_at_step(0);
 
     EXPECT_EQ(a.attack(), Phase::turn_start) << side_name(c.side);
-    EXPECT_EQ(a.t.g.s.turn, static_cast<int>(other_side(c.side)));
+    EXPECT_EQ(a.t.g.s.turn, turn_of(other_side(c.side)));
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros, before.tiros + 1);
     EXPECT_EQ(a.t.g.s.ship(c.side).tiros_total, before.tiros_total + 1);
     EXPECT_TRUE(strip_pixels(a.t) == strip_before) << side_name(c.side);
@@ -249,7 +249,7 @@ TEST(SpaceAttack, ABombOnACrystalLosesAPromotion) {
   EXPECT_EQ(ship.posto, 2);
   EXPECT_EQ(ship.tiros, 0);
   EXPECT_EQ(ship.y, y_before) << "the ship does not fall";
-  EXPECT_EQ(a.t.g.s.turn, 2);
+  EXPECT_EQ(a.t.g.s.turn, Turn::right);
   EXPECT_EQ(a.t.text_at(23, 12, 16), " CRISTAL LITIO !");
 }
 
@@ -346,9 +346,9 @@ TEST(SpaceAttack, ComesAtTheSidesNextTurn) {
   keys_to_first_key_loop(t.host);
   t.run();
   ShipState& left = t.g.s.ship(Side::left);
-  ASSERT_EQ(left.event_phase, 2);
-  left.event_die = 1;
-  left.event_kind = 1;
+  ASSERT_EQ(left.event_phase, EventPhase::test_die);
+  left.event_die = kAttackFace;
+  left.event_kind = EventKind::steady;
   // Both shots leave the arena at their first step and end the turn without touching anything.
   left.angulo = -90;
   t.g.s.ship(Side::right).angulo = -90;
@@ -365,9 +365,9 @@ TEST(SpaceAttack, ComesAtTheSidesNextTurn) {
   run_until_script_ends([&] {
     for (Phase next = key_loop(t.g, Side::left); next != Phase::quit;) next = enter(t.g, next);
   });
-  EXPECT_STREQ(t.g.waiting_in, "space_attack");
-  EXPECT_EQ(t.g.s.turn, 1);
-  EXPECT_EQ(left.event_phase, 1);
+  EXPECT_EQ(t.g.waiting_in, Reading::space_attack);
+  EXPECT_EQ(t.g.s.turn, Turn::left);
+  EXPECT_EQ(left.event_phase, EventPhase::draw_die);
   EXPECT_EQ(t.text_at(23, 4, 34), " ATAQUE ESPACIAL !  (tecle BARRA) ");
   EXPECT_EQ(t.pixel(14, 351), 3) << "the band in the attack colour";
   const std::vector<LoggedSound>& log = t.host.sound_log();

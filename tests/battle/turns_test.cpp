@@ -90,14 +90,14 @@ TEST(Turns, InsertAndDeleteCountAsRAndS) {
   keys(t.host, {"\"a\"", "Insert"});
   run_until_script_ends([&] { key_loop(t.g, Side::left); });
   EXPECT_EQ(t.g.s.sound_flag, 1);
-  EXPECT_STREQ(t.g.waiting_in, "ask_restart");
+  EXPECT_EQ(t.g.waiting_in, Reading::ask_restart);
 }
 
 TEST(Turns, EnterWhileATurnStartsRestartsTheTurn) {
   TestGame t;
   keys(t.host, {"Space", "\"A\"", "Enter", "\"B\"", "Enter", "idle:1", "Enter"});
   t.run();
-  EXPECT_STREQ(t.g.waiting_in, "turn_dispatch");
+  EXPECT_EQ(t.g.waiting_in, Reading::turn_dispatch);
 }
 
 TEST(Turns, TheOtherSightShowsItsIdleLook) {

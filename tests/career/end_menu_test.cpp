@@ -30,7 +30,7 @@ struct AtEndMenu {
   explicit AtEndMenu(std::initializer_list<std::string_view> tokens) {
     stop_in_first_battle(t);
     set_career(t, Side::right, 11, 10);
-    t.g.s.turn = 2;
+    t.g.s.turn = Turn::right;
     show_report(t.g);
     keys(t.host, tokens);
     run_until_script_ends([&] { next = through_hand_overs(t.g, end_menu(t.g)); });
@@ -42,7 +42,7 @@ struct AtEndMenu {
 TEST(EndMenu, GreyTextOnABlueBarUnderTheReport) {
   AtEndMenu menu({});
   ScreenOnFailure keep(menu.t);
-  EXPECT_STREQ(menu.t.g.waiting_in, "end_menu");
+  EXPECT_EQ(menu.t.g.waiting_in, Reading::end_menu);
   EXPECT_EQ(shown(menu.t, 26, 20, kMenu), kMenu);
   EXPECT_EQ(glyph_colours(menu.t, 26, 21), (std::set<int>{1, 7}));
   EXPECT_EQ(menu.t.pixel(5, 400), 1);
@@ -89,7 +89,7 @@ TEST(History, PageInItsColoursInsideADoubleFrame) {
   stop_in_first_battle(t);
   ScreenOnFailure keep(t);
   set_career(t, Side::left, 11, 10);
-  t.g.s.turn = 1;
+  t.g.s.turn = Turn::left;
   show_report(t.g);
   EXPECT_EQ(show_history(t.g), Phase::end_menu);
   EXPECT_TRUE(history_shown(t));
@@ -114,7 +114,7 @@ TEST(History, XInABattleLeavesItForTheHistoryAndTheEndMenu) {
   keys_to_first_key_loop(t.host);
   keys(t.host, {"\"x\""});
   EXPECT_EQ(t.run(), Ended::script);
-  EXPECT_STREQ(t.g.waiting_in, "end_menu");
+  EXPECT_EQ(t.g.waiting_in, Reading::end_menu);
   EXPECT_TRUE(history_shown(t));
   EXPECT_EQ(shown(t, 26, 20, kMenu), kMenu);
   EXPECT_EQ(t.pixel(100, 400), 1);

@@ -20,7 +20,7 @@ struct GameOver {
   explicit GameOver(std::initializer_list<std::string_view> tokens) {
     stop_in_first_battle(t);
     set_career(t, Side::left, 11, 6, 1);
-    t.g.s.turn = 1;
+    t.g.s.turn = Turn::left;
     log_start = t.host.sound_log().size();
     keys(t.host, tokens);
     run_until_script_ends([&] { next = end_of_game(t.g); });
@@ -82,7 +82,7 @@ TEST(EndOfGame, AWinningFirstShotHitLeadsThroughTheReportToTheEndMenu) {
   ShipState& scorer = t.g.s.ship(Side::right);
   set_career(t, Side::right, 10, 8, 2);
   scorer.tiros = 1;
-  t.g.s.turn = 2;
+  t.g.s.turn = Turn::right;
   keys(t.host, {"idle:1", "Space"});
   std::optional<Phase> next;
   run_until_script_ends([&] { next = score_hit(t.g); });

@@ -45,7 +45,7 @@ TEST(ScoreHit, FirstShotHitGivesTwoPromotionsAndAShield) {
   EXPECT_EQ(scorer.escudo, 4);
   EXPECT_EQ(scorer.tiros_total, 1);
   for (const ShipState& ship : d.t.g.s.ships) EXPECT_EQ(ship.tiros, 0);
-  EXPECT_EQ(d.t.g.s.turn, 2) << "the player who was hit starts the next battle";
+  EXPECT_EQ(d.t.g.s.turn, Turn::right) << "the player who was hit starts the next battle";
 
   const std::string message = " DE PRIMEIRA ! GANHOU 2 PROMOCOES !  (tecle BARRA) ";
   EXPECT_EQ(d.t.text_at(23, 15, static_cast<int>(message.size())), message);
@@ -84,7 +84,7 @@ TEST(ScoreHit, ALaterHitGivesOnePromotion) {
     EXPECT_EQ(scorer.de1a, 0);
     EXPECT_EQ(scorer.escudo, 3);
     for (const ShipState& ship : d.t.g.s.ships) EXPECT_EQ(ship.tiros, 0);
-    EXPECT_EQ(d.t.g.s.turn, static_cast<int>(other_side(c.side)));
+    EXPECT_EQ(d.t.g.s.turn, turn_of(other_side(c.side)));
     const std::string message = " PROMOCAO !  (tecle BARRA) ";
     EXPECT_EQ(d.t.text_at(23, c.column, static_cast<int>(message.size())), message);
     EXPECT_EQ(glyph_colours(d.t, 23, c.column + 1), std::set<int>{c.colour});
@@ -95,7 +95,7 @@ TEST(ScoreHit, TheSpaceBarHeldDuringTheHitDoesNotSkipTheMessage) {
   Duel d;
   // The first space goes with the Enter presses of the shot; the flush takes the rest.
   EXPECT_EQ(d.play(Side::left, {"Enter", "Space*4", "idle:1"}), std::nullopt);
-  EXPECT_STREQ(d.t.g.waiting_in, "score_hit");
+  EXPECT_EQ(d.t.g.waiting_in, Reading::score_hit);
   EXPECT_EQ(d.t.text_at(23, 15, 13), " DE PRIMEIRA ");
   EXPECT_EQ(d.t.g.s.ship(Side::left).posto, 3);
 }
@@ -109,7 +109,7 @@ TEST(ScoreHit, PassingRankTenEndsTheGame) {
   EXPECT_EQ(winner.posto, 12);
   EXPECT_EQ(winner.rank_text, cp437("[11] ALM. DE ARMADA "));
   EXPECT_EQ(d.t.text_at(25, 3, 23), "[11] ALM. DE ARMADA ANA");
-  EXPECT_EQ(d.t.g.s.turn, 1) << "turn still names the winner";
+  EXPECT_EQ(d.t.g.s.turn, Turn::left) << "turn still names the winner";
   EXPECT_EQ(winner.tiros, 1) << "the counts are left for the report";
   EXPECT_NE(d.t.text_row(23).find("FIM DA BATALHA"), std::string::npos)
       << "the end of the game has begun";

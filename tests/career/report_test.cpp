@@ -50,7 +50,7 @@ TEST(Report, ScoreAndClassificationFollowThePromotions) {
     TestGame t;
     stop_in_first_battle(t);
     set_career(t, Side::right, c.posto, 20);
-    t.g.s.turn = 2;
+    t.g.s.turn = Turn::right;
     EXPECT_EQ(show_report(t.g), Phase::end_menu);
     EXPECT_EQ(shown(t, 9, kRightColumn, c.promotions), c.promotions);
     EXPECT_EQ(shown(t, 11, kRightColumn, c.score), c.score);
@@ -63,7 +63,7 @@ TEST(Report, AFirstShotHitAtTenIsReportedAsRankEleven) {
   stop_in_first_battle(t);
   set_career(t, Side::left, 12, 9, 3);
   t.g.s.ship(Side::left).rank_text = "[11] ALM. DE ARMADA ";
-  t.g.s.turn = 1;
+  t.g.s.turn = Turn::left;
   show_report(t.g);
   EXPECT_EQ(t.g.s.ship(Side::left).posto, 11);
   EXPECT_EQ(t.g.s.ship(Side::right).posto, 1);
@@ -86,7 +86,7 @@ TEST(Report, AccuracyIsCutToFiveCharactersAndNeverDividesByZero) {
     TestGame t;
     stop_in_first_battle(t);
     set_career(t, Side::left, c.posto, c.tiros_total);
-    t.g.s.turn = 1;
+    t.g.s.turn = Turn::left;
     show_report(t.g);
     EXPECT_EQ(shown(t, 8, kLeftColumn, c.accuracy + " "), c.accuracy + " ");
   }
@@ -98,7 +98,7 @@ TEST(Report, LayoutTitlesAndTotalShots) {
   ScreenOnFailure keep(t);
   set_career(t, Side::left, 11, 12, 2);
   set_career(t, Side::right, 4, 30);
-  t.g.s.turn = 1;
+  t.g.s.turn = Turn::left;
   show_report(t.g);
   EXPECT_EQ(t.text_at(2, 8, 12), " TIROS: 42  ");
   const std::pair<int, std::string> titles[] = {
@@ -134,7 +134,7 @@ TEST(Report, TheWinnerShowsInItsColourAndTheLoserInGrey) {
     TestGame t;
     stop_in_first_battle(t);
     set_career(t, static_cast<Side>(c.turn), 11, 10);
-    t.g.s.turn = c.turn;
+    t.g.s.turn = turn_of(static_cast<Side>(c.turn));
     show_report(t.g);
     for (int row : {4, 6, 8, 11, 13}) {
       EXPECT_EQ(glyph_colours(t, row, kLeftColumn + 1), std::set<int>{c.left_colour}) << row;
@@ -152,7 +152,7 @@ TEST(Report, TheLoserGetsTheFateDrawnAtThatMoment) {
   TestGame t;
   stop_in_first_battle(t);
   set_career(t, Side::right, 11, 10);
-  t.g.s.turn = 2;
+  t.g.s.turn = Turn::right;
   show_report(t.g);
   // Nothing waits after the fate is drawn, so drawing again within the same tick gives it again.
   const std::string fate = loser_fate(t.g);
@@ -177,7 +177,7 @@ TEST(Report, VictoryTunePlaysInTheBackgroundEvenWithTheSoundOff) {
   TestGame t;
   stop_in_first_battle(t);
   set_career(t, Side::left, 11, 10);
-  t.g.s.turn = 1;
+  t.g.s.turn = Turn::left;
   t.g.s.sound_flag = 0;
   const std::size_t before = t.host.sound_log().size();
   show_report(t.g);

@@ -33,8 +33,8 @@ class PhaseCounter : public KeyObserver {
     ++reads;
     if (g_.waiting_in == op_) return;
     op_ = g_.waiting_in;
-    if (op_ == "register_players" && ++registrations == stop_) throw Enough{};
-    if (op_ == "end_menu") ++end_menus;
+    if (op_ == Reading::register_left && ++registrations == stop_) throw Enough{};
+    if (op_ == Reading::end_menu) ++end_menus;
   }
   int registrations = 0, end_menus = 0;
   std::uint64_t reads = 0;
@@ -42,7 +42,7 @@ class PhaseCounter : public KeyObserver {
  private:
   const Game& g_;
   int stop_;
-  std::string op_;
+  Reading op_ = Reading::none;
 };
 
 // A game on the headless host with an officer at the keyboard and its reads counted.
@@ -191,7 +191,7 @@ TEST(Computer, RegistrationReadsBothNamesFromTheKeyboard) {
     }
     EXPECT_EQ(t.g.s.ship(Side::left).name, c.left) << c.sides;
     EXPECT_EQ(t.g.s.ship(Side::right).name, c.right) << c.sides;
-    EXPECT_NE(t.g.s.turn, 0) << "registration finished";
+    EXPECT_NE(t.g.s.turn, Turn::none) << "registration finished";
   }
 }
 

@@ -19,31 +19,31 @@ class DuelWatcher : public KeyObserver {
 
   void key_read(const Key&) override {
     if (++reads_ > kMostReads) throw Hang{};
-    const std::string op = g_.waiting_in;
+    const Reading op = g_.waiting_in;
     if (op == op_) return;
-    const std::string previous = op_;
+    const Reading previous = op_;
     op_ = op;
     // Only an emptied tank leaves a ship at 0 once the battle is under way.
-    if (op == "lose_promotion")
+    if (op == Reading::lose_promotion)
       for (const ShipState& ship : g_.s.ships)
         if (ship.comb == 0) r_.tank_dry = true;
     if (pending_) settle_shot(op);
-    if (previous == "space_attack" && op == "score_hit") ++r_.bomb_hits;
-    if (op == "space_attack") ++r_.attacks;
-    const Side side = g_.s.turn == 2 ? Side::right : Side::left;
-    if (op == "turn_dispatch") {
+    if (previous == Reading::space_attack && op == Reading::score_hit) ++r_.bomb_hits;
+    if (op == Reading::space_attack) ++r_.attacks;
+    const Side side = side_of(g_.s.turn).value_or(Side::left);
+    if (op == Reading::turn_dispatch) {
       ++r_.turns;
       searched_ = false;
       clear_ = false;
     }
     // The ace's first shot of each engagement.
-    if (op == "key_loop" && !searched_ && setup_.level[side_index(side)] == kAce &&
+    if (op == Reading::key_loop && !searched_ && setup_.level[side_index(side)] == kAce &&
         g_.s.ship(side).tiros == 0) {
       searched_ = true;
       clear_ = clear_line_exists(g_.s, side, g_.p.screen.pixels());
       if (clear_) ++r_.clear_line_turns;
     }
-    if (op == "fire_shot") {
+    if (op == Reading::fire_shot) {
       // fire_shot reads before it aims: the screen and the state are those the shot will meet.
       predicted_ = trace_shot(g_.s, side, g_.p.screen.pixels()).outcome;
       pending_ = true;
@@ -52,10 +52,10 @@ class DuelWatcher : public KeyObserver {
   }
 
  private:
-  void settle_shot(const std::string& op) {
+  void settle_shot(Reading op) {
     pending_ = false;
-    const bool hit = op == "score_hit";
-    const bool crystal = op == "lose_promotion";
+    const bool hit = op == Reading::score_hit;
+    const bool crystal = op == Reading::lose_promotion;
     const bool expected_hit = predicted_ == StepOutcome::enemy;
     const bool expected_crystal = predicted_ == StepOutcome::crystal;
     if (hit != expected_hit || crystal != expected_crystal) ++r_.mispredicted;
@@ -67,7 +67,7 @@ class DuelWatcher : public KeyObserver {
   ComputerSetup setup_;
   DuelReport& r_;
   std::uint64_t reads_ = 0;
-  std::string op_;
+  Reading op_ = Reading::none;
   bool pending_ = false;
   StepOutcome predicted_ = StepOutcome::lost;
   bool searched_ = false;
@@ -108,8 +108,7 @@ DuelReport play_duel(int left_level, int right_level, double time_of_day) {
   platform->keyboard.set_observer(&watcher);
   try {
     // Two officers leave the end menu to the keyboard, whose empty script ends the run there.
-    report.ended =
-        run_to_end(*game) == RunEnd::script && game->waiting_in == std::string("end_menu");
+    report.ended = run_to_end(*game) == RunEnd::script && game->waiting_in == Reading::end_menu;
   } catch (const Hang&) {
     report.ended = false;
   }

@@ -104,8 +104,8 @@ void deaf_until(Game& g, double t) {
 
 // Everything of the battle a stray key could change.
 std::string describe(const BattleState& s) {
-  std::string out = std::to_string(s.turn) + " " + std::to_string(s.scenario) + " " +
-                    std::to_string(s.sound_flag) + " " + std::to_string(s.ship_scale);
+  std::string out = std::to_string(static_cast<int>(s.turn)) + " " + std::to_string(s.scenario) +
+                    " " + std::to_string(s.sound_flag) + " " + std::to_string(s.ship_scale);
   for (const ShipState& ship : s.ships) {
     out += " | " + ship.name + " " + std::to_string(ship.x) + " " + std::to_string(ship.y) + " " +
            std::to_string(ship.angulo) + " " + std::to_string(ship.comb) + " " +
@@ -224,7 +224,7 @@ void show_the_report(Game& g) {
   loser.posto = 6;
   loser.rank_text = rank_title(6);
   loser.tiros_total = 19;
-  g.s.turn = static_cast<int>(Side::left);
+  g.s.turn = turn_of(Side::left);
   say("ready report");
   for (;;) {
     show_report(g);

@@ -70,7 +70,7 @@ struct Shot {
   double clock;      // seconds since midnight at the start
   std::string script;
   int scenario;  // the scene the clock gives (0: not in a battle)
-  const char* waiting_in;
+  Reading waiting_in;
 };
 
 double at(int h, int m, int s) {
@@ -80,27 +80,28 @@ double at(int h, int m, int s) {
 // One clock per scene, each one where every figure's fill seed falls on a clear pixel.
 std::vector<Shot> shots() {
   std::vector<Shot> out = {
-      {"title-10-00-00", at(10, 0, 0), "idle:40", 0, "title_screen"},
-      {"scene-01-10-00-00", at(10, 0, 0), kRegistration, 1, "key_loop"},
-      {"scene-02-10-00-02", at(10, 0, 2), kRegistration, 2, "key_loop"},
-      {"scene-03-10-00-04", at(10, 0, 4), kRegistration, 3, "key_loop"},
-      {"scene-04-10-00-08", at(10, 0, 8), kRegistration, 4, "key_loop"},
-      {"scene-05-10-00-10", at(10, 0, 10), kRegistration, 5, "key_loop"},
-      {"scene-06-10-00-56", at(10, 0, 56), kRegistration, 6, "key_loop"},
-      {"scene-07-10-00-12", at(10, 0, 12), kRegistration, 7, "key_loop"},
-      {"scene-08-10-00-14", at(10, 0, 14), kRegistration, 8, "key_loop"},
-      {"scene-09-10-00-22", at(10, 0, 22), kRegistration, 9, "key_loop"},
-      {"scene-10-10-00-34", at(10, 0, 34), kRegistration, 10, "key_loop"},
-      {"scene-11-10-00-06", at(10, 0, 6), kRegistration, 11, "key_loop"},
-      {"scene-12-10-00-58", at(10, 0, 58), kRegistration, 12, "key_loop"},
+      {"title-10-00-00", at(10, 0, 0), "idle:40", 0, Reading::title_screen},
+      {"scene-01-10-00-00", at(10, 0, 0), kRegistration, 1, Reading::key_loop},
+      {"scene-02-10-00-02", at(10, 0, 2), kRegistration, 2, Reading::key_loop},
+      {"scene-03-10-00-04", at(10, 0, 4), kRegistration, 3, Reading::key_loop},
+      {"scene-04-10-00-08", at(10, 0, 8), kRegistration, 4, Reading::key_loop},
+      {"scene-05-10-00-10", at(10, 0, 10), kRegistration, 5, Reading::key_loop},
+      {"scene-06-10-00-56", at(10, 0, 56), kRegistration, 6, Reading::key_loop},
+      {"scene-07-10-00-12", at(10, 0, 12), kRegistration, 7, Reading::key_loop},
+      {"scene-08-10-00-14", at(10, 0, 14), kRegistration, 8, Reading::key_loop},
+      {"scene-09-10-00-22", at(10, 0, 22), kRegistration, 9, Reading::key_loop},
+      {"scene-10-10-00-34", at(10, 0, 34), kRegistration, 10, Reading::key_loop},
+      {"scene-11-10-00-06", at(10, 0, 6), kRegistration, 11, Reading::key_loop},
+      {"scene-12-10-00-58", at(10, 0, 58), kRegistration, 12, Reading::key_loop},
       // Both halves of the panel with their numbers moved: the left side turned, moved and
       // missed; the right side, now acting, turned and raised a shield.
       {"panel-10-00-00", at(10, 0, 0),
-       kRegistration + R"(Left*4 Up*6 Enter idle:3 Right*3 "e" idle:1)", 1, "key_loop"},
-      {"restart-10-00-00", at(10, 0, 0), kRegistration + R"("r")", 1, "ask_restart"},
-      {"history-10-00-00", at(10, 0, 0), kRegistration + R"("x")", 1, "end_menu"},
+       kRegistration + R"(Left*4 Up*6 Enter idle:3 Right*3 "e" idle:1)", 1, Reading::key_loop},
+      {"restart-10-00-00", at(10, 0, 0), kRegistration + R"("r")", 1, Reading::ask_restart},
+      {"history-10-00-00", at(10, 0, 0), kRegistration + R"("x")", 1, Reading::end_menu},
       {"report-09-00-00", at(9, 0, 0),
-       slurp(kGoldenDir.parent_path() / "replay" / "data" / "whole_game.keys"), 0, "end_menu"},
+       slurp(kGoldenDir.parent_path() / "replay" / "data" / "whole_game.keys"), 0,
+       Reading::end_menu},
   };
   return out;
 }
@@ -120,7 +121,7 @@ TEST(Golden, ScreensMatchTheirPicturesExactly) {
     test::TestGame t(shot.clock);
     test::keys(t.host, {shot.script});
     EXPECT_EQ(t.run(), test::Ended::script);
-    EXPECT_STREQ(t.g.waiting_in, shot.waiting_in) << "the script stopped somewhere else";
+    EXPECT_EQ(t.g.waiting_in, shot.waiting_in) << "the script stopped somewhere else";
     if (shot.scenario != 0) {
       EXPECT_EQ(t.g.s.scenario, shot.scenario) << "the clock's scene";
     }

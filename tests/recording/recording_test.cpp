@@ -47,7 +47,7 @@ struct Outcome {
   Framebuffer screen{};
   std::string state;
   std::string tones;
-  std::string waiting_in;
+  Reading waiting_in = Reading::none;
 };
 
 Outcome outcome_of(RunEnd end, const HeadlessHost& host, const Game& g) {
@@ -172,12 +172,12 @@ TEST_F(RecordedGame, TheReplayToolReadsItAsItIs) {
 TEST_F(RecordedGame, PlaysBackThenHandsTheKeyboardToThePlayer) {
   struct Case {
     std::string player;  // what the player types meanwhile and after
-    std::string waiting_in;
+    Reading waiting_in;
   } cases[] = {
       // Escape during the playback would start the quit sequence: it is dropped.
       {"Esc idle:" + std::to_string(reads_ - 1) + " idle:5", recorded_->waiting_in},
       // The first key after the end is the player's: R asks the restart question.
-      {"idle:" + std::to_string(reads_) + " \"r\"", "ask_restart"},
+      {"idle:" + std::to_string(reads_) + " \"r\"", Reading::ask_restart},
   };
   for (const Case& c : cases) {
     auto host = std::make_unique<WindowLikeHost>(20 * 3600.0);

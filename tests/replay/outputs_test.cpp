@@ -18,9 +18,9 @@ TEST(StateJson, EveryFieldUnderItsNameWithTextsInUtf8) {
   s.ship(Side::right).rank_text = "[2] TENENTE ";
   s.ship(Side::right).angulo = -12.5f;
   s.ship_scale = 0.9f;
-  s.turn = 2;
+  s.turn = Turn::right;
   s.start_clock = "08:15:30";
-  t.g.waiting_in = "turn_key_loop";
+  t.g.waiting_in = Reading::end_of_game;
 
   std::ostringstream out;
   write_state_json(out, t.g);
@@ -43,7 +43,7 @@ TEST(StateJson, EveryFieldUnderItsNameWithTextsInUtf8) {
   EXPECT_NE(json.find(R"("angulo": -12.5,)"), std::string::npos);
   EXPECT_NE(json.find(R"("ship_scale": 0.9,)"), std::string::npos) << "shortest single";
   EXPECT_NE(json.find(R"("turn": 2,)"), std::string::npos);
-  EXPECT_NE(json.find(R"("waiting_in": "turn_key_loop")"), std::string::npos);
+  EXPECT_NE(json.find(R"("waiting_in": "end_of_game")"), std::string::npos);
   EXPECT_NE(json.find(R"("rank_text": "[2] TENENTE ")"), std::string::npos);
 
   // Well formed as far as brackets and quotes go.

@@ -84,13 +84,13 @@ test::Ended WholeGame::ended_ = test::Ended::program;
 TEST_F(WholeGame, EndsAtTheEndMenuWhenTheScriptRunsOut) {
   test::ScreenOnFailure keep(t());
   EXPECT_EQ(ended_, test::Ended::script);
-  EXPECT_STREQ(t().g.waiting_in, "end_menu");
+  EXPECT_EQ(t().g.waiting_in, Reading::end_menu);
   EXPECT_EQ(t().text_at(26, 20, 38), "(R)ecomeçar    (H)istoria    (ESC)sair");
 }
 
 TEST_F(WholeGame, TheWinnerPassedRankTenAndIsReportedAtEleven) {
   const BattleState& s = t().g.s;
-  EXPECT_EQ(s.turn, 2) << "the last hit was BETO's";
+  EXPECT_EQ(s.turn, Turn::right) << "the last hit was BETO's";
   EXPECT_EQ(s.ship(Side::right).posto, 11) << "capped by the report";
   EXPECT_EQ(s.ship(Side::left).posto, 10);
   EXPECT_EQ(s.ship(Side::right).tiros_total, 16);

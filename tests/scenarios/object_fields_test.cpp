@@ -314,7 +314,7 @@ TEST_P(FieldBattle, ALevelShotStopsAtTheFirstFigurePixelOnItsRow) {
     EXPECT_EQ(after.pixel(first + 5, row), 11) << "stop at " << first << "," << row;
     EXPECT_EQ(after.pixel(first - 5, row), 11) << "stop at " << first << "," << row;
     EXPECT_EQ(after.pixel(first, row - 5), 11) << "stop at " << first << "," << row;
-    EXPECT_EQ(after.g.s.turn, 2);
+    EXPECT_EQ(after.g.s.turn, Turn::right);
   }
   EXPECT_GT(stopped, 0);
 }

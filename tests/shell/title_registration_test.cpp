@@ -16,7 +16,7 @@ TEST(Title, ShowsFrameTitlesShipsAndStars) {
   TestGame t;
   keys(t.host, {"idle:120"});
   ASSERT_EQ(t.run(), Ended::script);
-  EXPECT_STREQ(t.g.waiting_in, "title_screen");
+  EXPECT_EQ(t.g.waiting_in, Reading::title_screen);
   EXPECT_EQ(t.text_at(10, 20, 39), "V E L I X O R   N A S   E S T R E L A S");
   EXPECT_EQ(t.text_at(12, 20, 39), "O R B I V A N T E L   x   V O R G A S H");
   EXPECT_EQ(t.text_at(19, 17, 12), "ALFERES 1 : ");
@@ -128,7 +128,7 @@ TEST(Registration, CareersStartAsRegistered) {
   }
   EXPECT_EQ(s.ship(Side::left).x, 50);
   EXPECT_EQ(s.ship(Side::right).x, 580);
-  EXPECT_EQ(s.turn, 1);
+  EXPECT_EQ(s.turn, Turn::left);
   EXPECT_EQ(s.start_clock.substr(0, 5), "08:15");
   EXPECT_EQ(t.g.strip_image.width, 591);
   EXPECT_EQ(t.g.strip_image.height, 16);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,12 +18,12 @@ const Key kEnter = "\r";
 const Key kEscape = "\x1b";
 const Key kSpace = " ";
 const Key kBackspace = "\b";
-const Key kUp{'\0', 'H'};
-const Key kDown{'\0', 'P'};
-const Key kLeft{'\0', 'K'};
-const Key kRight{'\0', 'M'};
-const Key kInsert{'\0', 'R'};
-const Key kDelete{'\0', 'S'};
+const Key kUp{'\0', kUpArrow};
+const Key kDown{'\0', kDownArrow};
+const Key kLeft{'\0', kLeftArrow};
+const Key kRight{'\0', kRightArrow};
+const Key kInsert{'\0', kInsertKey};
+const Key kDelete{'\0', kDeleteKey};
 
 // Extended keys the game has no use for, as the keyboard sends them.
 constexpr std::string_view kOtherScanCodes = "GOIQ;<=>?@ABCD";
@@ -35,10 +34,6 @@ constexpr std::array kUtf8Names = {
     "Ñandú"sv, "André Luís"sv, "çÇãõÕ"sv,        "ß€£¥"sv,  "日本語"sv,       "🚀🚀"sv,
     "\xC3"sv,  "A\xE2\x82"sv,  "\xFF\xFE\x80"sv, "Ωμέγα"sv, "ÿÿÿÿÿÿÿÿÿÿÿÿ"sv, "½¼±²"sv,
 };
-
-bool is(const Game& g, const char* operation) {
-  return std::strcmp(g.waiting_in, operation) == 0;
-}
 
 std::string letters_and_digits(SoakRandom& rng, int length) {
   constexpr std::string_view kChars =
@@ -223,8 +218,9 @@ void KeyChooser::name_entry(HeadlessHost& host) {
 }
 
 void KeyChooser::key_loop(HeadlessHost& host, const Game& g, bool in_key_loop) {
-  if (g.s.turn != 1 && g.s.turn != 2) return any_key(host, 10);
-  const Side side = static_cast<Side>(g.s.turn);
+  const std::optional<Side> acting = side_of(g.s.turn);
+  if (!acting) return any_key(host, 10);
+  const Side side = *acting;
   const ShipState& ship = g.s.ship(side);
   // Each time the key loop is entered the shooter aims anew: mostly as the sharpshooter would,
   // sometimes a little off, for rebounds, crystals and shots lost past the scenery.
@@ -318,69 +314,84 @@ void KeyChooser::space_bar_wait(HeadlessHost& host, unsigned escape_weight) {
 }
 
 void KeyChooser::add_next(HeadlessHost& host, const Game& g) {
-  const bool in_key_loop =
-      last_asked_in_ != nullptr && std::strcmp(last_asked_in_, "key_loop") == 0;
+  const bool in_key_loop = last_asked_in_ == Reading::key_loop;
   last_asked_in_ = g.waiting_in;
-  if (is(g, "title_screen")) {
-    // Every pass of the title redraws 301 stars: a key comes soon.
-    if (rng_.one_in(6))
-      host.idle_reads(static_cast<std::uint64_t>(rng_.between(1, 3)));
-    else
-      host.type_key(random_key(true));
-  } else if (is(g, "register_players")) {
-    name_entry(host);
-  } else if (is(g, "key_loop")) {
-    key_loop(host, g, in_key_loop);
-  } else if (is(g, "score_hit") || is(g, "lose_promotion") || is(g, "end_of_game")) {
-    space_bar_wait(host, 1);
-  } else if (is(g, "space_attack")) {
-    // The attacker's flight reads the keyboard at every step: Escape must be rarer still.
-    if (rng_.one_in(20000))
-      host.type_key(kEscape);
-    else
-      space_bar_wait(host, 0);
-  } else if (is(g, "ask_restart")) {
-    switch (rng_.pick({50, 5, 1, 37})) {
-      case 0:
-        host.type_key(rng_.one_in(2) ? "n" : "N");
-        break;
-      case 1:
-        host.type_key(rng_.one_in(2) ? "s" : "S");
-        break;
-      case 2:
+  switch (g.waiting_in) {
+    case Reading::title_screen:
+      // Every pass of the title redraws 301 stars: a key comes soon.
+      if (rng_.one_in(6))
+        host.idle_reads(static_cast<std::uint64_t>(rng_.between(1, 3)));
+      else
+        host.type_key(random_key(true));
+      break;
+    case Reading::register_left:
+    case Reading::register_right:
+      name_entry(host);
+      break;
+    case Reading::key_loop:
+      key_loop(host, g, in_key_loop);
+      break;
+    case Reading::score_hit:
+    case Reading::lose_promotion:
+    case Reading::end_of_game:
+      space_bar_wait(host, 1);
+      break;
+    case Reading::space_attack:
+      // The attacker's flight reads the keyboard at every step: Escape must be rarer still.
+      if (rng_.one_in(20000))
         host.type_key(kEscape);
-        break;
-      default:
-        any_key(host, 10);
-        break;
-    }
-  } else if (is(g, "end_menu")) {
-    switch (rng_.pick({35, 25, 5, 5, 2, 22})) {
-      case 0:
-        host.type_key(rng_.one_in(2) ? "r" : "R");
-        break;
-      case 1:
-        host.type_key(rng_.one_in(2) ? "h" : "H");
-        break;
-      case 2:
-        host.type_key(kUp);
-        break;
-      case 3:
-        host.type_key(kInsert);
-        break;
-      case 4:
-        host.type_key(kEscape);
-        break;
-      default:
-        any_key(host, 10);
-        break;
-    }
-  } else {
-    // The short reads between screens: battle_start, turn_dispatch, fire_shot, raise_shield.
-    if (rng_.one_in(7))
-      host.type_key(kEnter, rng_.one_in(3) ? static_cast<std::uint64_t>(rng_.between(2, 6)) : 1);
-    else
-      any_key(host, 30, true);
+      else
+        space_bar_wait(host, 0);
+      break;
+    case Reading::ask_restart:
+      switch (rng_.pick({50, 5, 1, 37})) {
+        case 0:
+          host.type_key(rng_.one_in(2) ? "n" : "N");
+          break;
+        case 1:
+          host.type_key(rng_.one_in(2) ? "s" : "S");
+          break;
+        case 2:
+          host.type_key(kEscape);
+          break;
+        default:
+          any_key(host, 10);
+          break;
+      }
+      break;
+    case Reading::end_menu:
+      switch (rng_.pick({35, 25, 5, 5, 2, 22})) {
+        case 0:
+          host.type_key(rng_.one_in(2) ? "r" : "R");
+          break;
+        case 1:
+          host.type_key(rng_.one_in(2) ? "h" : "H");
+          break;
+        case 2:
+          host.type_key(kUp);
+          break;
+        case 3:
+          host.type_key(kInsert);
+          break;
+        case 4:
+          host.type_key(kEscape);
+          break;
+        default:
+          any_key(host, 10);
+          break;
+      }
+      break;
+    case Reading::none:
+    case Reading::battle_start:
+    case Reading::turn_dispatch:
+    case Reading::fire_shot:
+    case Reading::raise_shield:
+      // The short reads between screens.
+      if (rng_.one_in(7))
+        host.type_key(kEnter, rng_.one_in(3) ? static_cast<std::uint64_t>(rng_.between(2, 6)) : 1);
+      else
+        any_key(host, 30, true);
+      break;
   }
 }
 

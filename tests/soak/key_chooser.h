@@ -38,9 +38,9 @@ class KeyChooser {
   Aim sharpshooter(const Game& g, Side side);
 
   SoakRandom rng_;
-  const char* last_asked_in_ = nullptr;  // the operation that read keys at the last ask
-  Aim aim_;                              // of the key loop now running
-  std::array<Aim, 2> kept_aims_{};       // by side: the last clear aim found
+  Reading last_asked_in_ = Reading::none;  // the operation that read keys at the last ask
+  Aim aim_;                                // of the key loop now running
+  std::array<Aim, 2> kept_aims_{};         // by side: the last clear aim found
 };
 
 }  // namespace vx::soak

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -89,7 +88,7 @@ class LongGameHost : public HeadlessHost {
     base_ = base;
   }
   void poll_keys(KeyQueue& keys) override {
-    const bool in_battle_start = std::strcmp(game_->waiting_in, "battle_start") == 0;
+    const bool in_battle_start = game_->waiting_in == Reading::battle_start;
     if (in_battle_start && !was_in_battle_start_) {
       ++battles_;
       if (battles_ == 10) tenth = moment();
@@ -100,7 +99,7 @@ class LongGameHost : public HeadlessHost {
       }
     }
     was_in_battle_start_ = in_battle_start;
-    if (std::strcmp(game_->waiting_in, "end_menu") == 0) reached_end_menu = true;
+    if (game_->waiting_in == Reading::end_menu) reached_end_menu = true;
     if (script_used_up()) {
       constexpr const char* kCycle[] = {".", ",", " ", nullptr};
       const char* next = kCycle[cycle_++ % 4];
@@ -155,7 +154,7 @@ TEST(LongGame, TenThousandBattlesKeepTheStackAndTheHeapAsTheyWere) {
   } catch (const ScriptEnded&) {
   } catch (const PollLimitReached&) {
     FAIL() << "the key reads ran out after " << host->battles() << " battles, reading keys in "
-           << game->waiting_in;
+           << name(game->waiting_in);
   }
 
   EXPECT_FALSE(host->reached_end_menu) << "a game was won: the pattern must keep ranks low";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vx::soak {
 
@@ -12,13 +11,13 @@ SoakHost::SoakHost(double time_of_day, KeyChooser& chooser, std::uint64_t reads)
 }
 
 void SoakHost::note_depth(std::uintptr_t here) {
-  const char* name = game_->waiting_in;
+  const Reading reading = game_->waiting_in;
   OperationDepth* op = nullptr;
   for (OperationDepth& o : operations_)
-    if (std::strcmp(o.name, name) == 0) op = &o;
-  if (!op) op = &operations_.emplace_back(OperationDepth{name});
-  if (last_operation_ == nullptr || std::strcmp(last_operation_, name) != 0) ++op->entries;
-  last_operation_ = name;
+    if (o.reading == reading) op = &o;
+  if (!op) op = &operations_.emplace_back(OperationDepth{reading});
+  if (last_operation_ != reading) ++op->entries;
+  last_operation_ = reading;
   const std::uintptr_t depth = base_ > here ? base_ - here : 0;
   op->least = std::min(op->least, depth);
   op->most = std::max(op->most, depth);
@@ -27,7 +26,7 @@ void SoakHost::note_depth(std::uintptr_t here) {
 // A few rules no key may break: a registered game keeps its ranks, shields, fuel and angles in
 // range.
 void SoakHost::check_state() {
-  if (!broken_rule_.empty() || game_->s.turn == 0) return;
+  if (!broken_rule_.empty() || game_->s.turn == Turn::none) return;
   for (const ShipState& ship : game_->s.ships) {
     if (ship.posto < 1 || ship.posto > 12) broken_rule_ = "posto out of 1..12";
     if (ship.escudo < 0) broken_rule_ = "escudo below 0";
@@ -35,7 +34,8 @@ void SoakHost::check_state() {
     if (!(std::fabs(ship.angulo) <= 90)) broken_rule_ = "angulo out of -90..90";
     if (ship.name.size() > 10) broken_rule_ = "a name longer than 10";
   }
-  if (game_->s.turn != 1 && game_->s.turn != 2) broken_rule_ = "turn neither 1 nor 2";
+  if (game_->s.turn != Turn::left && game_->s.turn != Turn::right)
+    broken_rule_ = "turn neither 1 nor 2";
 }
 
 void SoakHost::poll_keys(KeyQueue& keys) {

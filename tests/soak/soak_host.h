@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace vx::soak {
 // The stack at the reads of one operation: how often it was entered, its shallowest and deepest
 // depth (bytes below the run's base frame).
 struct OperationDepth {
-  const char* name;
+  Reading reading;
   std::uint64_t entries = 0;
   std::uintptr_t least = UINTPTR_MAX;
   std::uintptr_t most = 0;
@@ -38,7 +39,7 @@ class SoakHost : public HeadlessHost {
 
   const std::vector<OperationDepth>& operations() const { return operations_; }
   std::uint64_t sounds() const { return sounds_; }
-  const char* last_operation() const { return last_operation_ ? last_operation_ : ""; }
+  Reading last_operation() const { return last_operation_.value_or(Reading::none); }
   // A rule of the game the state broke at some read, or empty.
   const std::string& broken_rule() const { return broken_rule_; }
 
@@ -50,7 +51,7 @@ class SoakHost : public HeadlessHost {
   std::uint64_t reads_;
   const Game* game_ = nullptr;
   std::uintptr_t base_ = 0;
-  const char* last_operation_ = nullptr;
+  std::optional<Reading> last_operation_;
   std::vector<OperationDepth> operations_;
   std::uint64_t sounds_ = 0;
   std::string broken_rule_;

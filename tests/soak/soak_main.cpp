@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +28,9 @@ namespace {
 constexpr std::uintptr_t kStackBound = 128 * 1024;
 
 // Operations entered only from the loop of phases: each reads keys at one depth, always.
-constexpr const char* kPhaseOperations[] = {"title_screen",  "register_players", "battle_start",
-                                            "turn_dispatch", "key_loop",         "end_menu"};
+constexpr Reading kPhaseOperations[] = {
+    Reading::title_screen,  Reading::register_left, Reading::register_right, Reading::battle_start,
+    Reading::turn_dispatch, Reading::key_loop,      Reading::end_menu};
 
 struct Options {
   std::uint64_t first_seed = 1;
@@ -69,10 +69,11 @@ double start_clock(SoakRandom& rng) {
 std::string stack_fault(const SoakHost& host) {
   for (const OperationDepth& op : host.operations()) {
     if (op.most > kStackBound)
-      return "the stack reached " + std::to_string(op.most) + " bytes in " + op.name;
-    for (const char* name : kPhaseOperations)
-      if (std::strcmp(op.name, name) == 0 && op.least != op.most)
-        return std::string("the stack at reads in ") + op.name + " went from " +
+      return "the stack reached " + std::to_string(op.most) + " bytes in " +
+             std::string(name(op.reading));
+    for (Reading phase : kPhaseOperations)
+      if (op.reading == phase && op.least != op.most)
+        return "the stack at reads in " + std::string(name(op.reading)) + " went from " +
                std::to_string(op.least) + " to " + std::to_string(op.most) + " bytes";
   }
   return {};
@@ -93,7 +94,7 @@ Run play_run(KeyChooser& chooser, double clock, std::uint64_t reads, Totals& tot
   try {
     run_game(*game);
     run.ended_by_program = true;
-    ++totals.program_ends[host->last_operation()];
+    ++totals.program_ends[std::string(name(host->last_operation()))];
   } catch (const ScriptEnded&) {
   } catch (const std::exception& e) {
     run.fault = std::string("exception: ") + e.what();
@@ -102,12 +103,14 @@ Run play_run(KeyChooser& chooser, double clock, std::uint64_t reads, Totals& tot
   }
   if (run.fault.empty()) run.fault = stack_fault(*host);
   if (run.fault.empty() && !host->broken_rule().empty()) run.fault = host->broken_rule();
-  if (!run.fault.empty()) run.fault += std::string(" (reading keys in '") + game->waiting_in + "')";
+  if (!run.fault.empty())
+    run.fault += " (reading keys in '" + std::string(name(game->waiting_in)) + "')";
   run.reads = host->polls();
   totals.sounds += host->sounds();
   for (const OperationDepth& op : host->operations()) {
     OperationDepth& sum =
-        totals.operations.try_emplace(op.name, OperationDepth{op.name}).first->second;
+        totals.operations.try_emplace(std::string(name(op.reading)), OperationDepth{op.reading})
+            .first->second;
     sum.entries += op.entries;
     sum.least = std::min(sum.least, op.least);
     sum.most = std::max(sum.most, op.most);

@@ -31,7 +31,7 @@ struct Duel {
   // The side's turn from its key loop with the given keys; the phase it ends in, or nothing when
   // the script ran out while the game was still waiting.
   std::optional<Phase> play(Side side, std::initializer_list<std::string_view> tokens) {
-    t.g.s.turn = static_cast<int>(side);
+    t.g.s.turn = turn_of(side);
     keys(t.host, tokens);
     std::optional<Phase> next;
     run_until_script_ends([&] { next = through_hand_overs(t.g, key_loop(t.g, side)); });

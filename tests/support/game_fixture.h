@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,19 @@
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
 #include "script/run.h"
+
+namespace vx {
+// Readings by their names, turns and event phases by their numbers in a failing test's message.
+inline void PrintTo(Reading reading, std::ostream* out) {
+  *out << name(reading);
+}
+inline void PrintTo(Turn turn, std::ostream* out) {
+  *out << static_cast<int>(turn);
+}
+inline void PrintTo(EventPhase phase, std::ostream* out) {
+  *out << static_cast<int>(phase);
+}
+}  // namespace vx
 
 namespace vx::test {
 

@@ -90,9 +90,9 @@ void put_ship(std::ostream& out, const ShipState& ship) {
   o.number("posto", ship.posto);
   o.text("rank_text", ship.rank_text);
   o.number("escudo", ship.escudo);
-  o.number("event_phase", ship.event_phase);
+  o.number("event_phase", static_cast<int>(ship.event_phase));
   o.number("event_die", ship.event_die);
-  o.number("event_kind", ship.event_kind);
+  o.number("event_kind", static_cast<int>(ship.event_kind));
   o.close();
 }
 
@@ -120,7 +120,7 @@ void write_state_json(std::ostream& out, const Game& g) {
   out << ",\n    ";
   put_ship(out, s.ships[1]);
   out << "\n  ]";
-  o.number("turn", s.turn);
+  o.number("turn", static_cast<int>(s.turn));
   o.number("scenario", s.scenario);
   o.number("ship_scale", s.ship_scale);
   o.number("shot_offset", s.shot_offset);
@@ -133,7 +133,7 @@ void write_state_json(std::ostream& out, const Game& g) {
   o.text("start_clock", s.start_clock);
   // The operation's name is ours, not a game text: it is written as it is.
   o.key("waiting_in");
-  put_json_string(out, g.waiting_in ? g.waiting_in : "");
+  put_json_string(out, name(g.waiting_in));
   o.close();
   out << "\n";
 }
