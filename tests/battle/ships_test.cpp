@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "battle/ships.h"
 #include "support/game_fixture.h"
@@ -18,11 +22,16 @@ struct Census {
   int farthest = 0;  // Chebyshev distance of the farthest non-black pixel from the reference
 };
 
+// Reads the framebuffer itself and passes over black rows whole: the every-angle test takes
+// thousands of censuses.
 Census take_census(const TestGame& t, int colour, int cx, int cy) {
+  static constexpr std::array<std::uint8_t, kScreenWidth> kBlackRow{};
   Census c;
   for (int y = 0; y < kScreenHeight; ++y) {
+    const auto row = t.p.screen.pixels().begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    if (std::equal(kBlackRow.begin(), kBlackRow.end(), row)) continue;
     for (int x = 0; x < kScreenWidth; ++x) {
-      const int p = t.pixel(x, y);
+      const int p = row[x];
       if (p == 0) continue;
       (p == colour ? c.ship_pixels : c.other_pixels)++;
       c.farthest = std::max(c.farthest, std::max(std::abs(x - cx), std::abs(y - cy)));
