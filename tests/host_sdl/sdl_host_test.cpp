@@ -2,6 +2,7 @@
 // into the game's keys.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -227,7 +228,9 @@ TEST_F(SdlHostTest, AClosedWindowEndsEveryKindOfWait) {
 // before its end; without one the entries and the cut are taken and the clock still paces.
 TEST(SdlHostSound, SoundEntriesAndCutsAreTakenWithOrWithoutADevice) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-  const std::string file = ::testing::TempDir() + "velixor_sdl_host_sound.raw";
+  // One file per process: the same test may be running in another build tree at the same time.
+  const std::string file =
+      ::testing::TempDir() + "velixor_sdl_host_sound_" + std::to_string(getpid()) + ".raw";
   SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
   SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   {
