@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "battle/ships.h"
 #include "support/game_fixture.h"
@@ -18,11 +22,16 @@ struct Census {
   int farthest = 0;  // Chebyshev distance of the farthest non-black pixel from the reference
 };
 
+// Reads the framebuffer itself and passes over black rows whole: the every-angle test takes
+// thousands of censuses.
 Census take_census(const TestGame& t, int colour, int cx, int cy) {
+  static constexpr std::array<std::uint8_t, kScreenWidth> kBlackRow{};
   Census c;
   for (int y = 0; y < kScreenHeight; ++y) {
+    const auto row = t.p.screen.pixels().begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    if (std::equal(kBlackRow.begin(), kBlackRow.end(), row)) continue;
     for (int x = 0; x < kScreenWidth; ++x) {
-      const int p = t.pixel(x, y);
+      const int p = row[x];
       if (p == 0) continue;
       (p == colour ? c.ship_pixels : c.other_pixels)++;
       c.farthest = std::max(c.farthest, std::max(std::abs(x - cx), std::abs(y - cy)));
@@ -90,15 +99,30 @@ TEST(Ships, LeftShipLooksLikeASaucerWithNacelles) {
   EXPECT_EQ(t.pixel(178, 200), 0) << "gap between the nacelles";
 }
 
+// A ship across an edge draws only its part on the screen: nothing wraps round to the far side
+// of a row or off the top, a ship wholly off the screen leaves it black, and erasing takes away
+// what was drawn.
 TEST(Ships, DrawingIsClippedAtTheScreenEdges) {
   TestGame t;
   t.g.s.ship_scale = 1.1f;
-  for (float x : {-200.0f, -5.0f, 3.0f, 636.0f, 900.0f}) {
+  const struct {
+    float x;
+    bool seen;
+  } cases[] = {{-200.0f, false}, {-5.0f, true}, {3.0f, true}, {636.0f, true}, {900.0f, false}};
+  for (const auto& c : cases) {
     for (Side side : {Side::left, Side::right}) {
-      t.g.s.ship(side).x = x;
+      const int colour = side == Side::left ? 15 : 9;
+      t.p.screen.clear_screen();
+      t.g.s.ship(side).x = c.x;
       t.g.s.ship(side).y = 2;
       draw_ship(t.g, side);
+      const Census drawn = take_census(t, colour, static_cast<int>(c.x), 2);
+      EXPECT_EQ(drawn.ship_pixels > 0, c.seen) << "side " << static_cast<int>(side) << " x " << c.x;
+      EXPECT_LE(drawn.farthest, 45) << "side " << static_cast<int>(side) << " x " << c.x;
       erase_ship(t.g, side);
+      const Census erased = take_census(t, colour, static_cast<int>(c.x), 2);
+      EXPECT_EQ(erased.ship_pixels + erased.other_pixels, 0)
+          << "left behind: side " << static_cast<int>(side) << " x " << c.x;
     }
   }
 }

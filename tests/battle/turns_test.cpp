@@ -153,6 +153,18 @@ TEST(Panel, BothHalvesLiveAndDimmed) {
   EXPECT_EQ(t.pixel(320, 400), 8) << "dimmed frame";
 }
 
+// The clock on the help line is the time the players registered, not the time now: a step five
+// minutes into the battle redraws the panel with it unchanged.
+TEST(Panel, TheHelpLinesClockIsTheTimeOfRegistration) {
+  TestGame t;
+  keys_to_first_key_loop(t.host);
+  keys(t.host, {"idle:300000", "\".\""});
+  t.run();
+  EXPECT_EQ(t.g.s.ship(Side::left).x, 51) << "the step was taken";
+  EXPECT_EQ(t.g.p.clock.clock_text().substr(0, 5), "12:05");
+  EXPECT_EQ(t.text_at(1, 72, 8), "12:00:00");
+}
+
 TEST(Panel, AngleAndFuelColours) {
   struct Case {
     Side side;

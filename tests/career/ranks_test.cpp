@@ -67,6 +67,17 @@ TEST(ScoreHit, FirstShotHitGivesTwoPromotionsAndAShield) {
   EXPECT_EQ(pitches, jingle_pitches());
 }
 
+// The sound switch silences tones only: the jingle is a tune and plays all the same.
+TEST(ScoreHit, TheJinglePlaysEvenWithTheSoundOff) {
+  Duel d;
+  d.t.g.s.sound_flag = 0;
+  EXPECT_EQ(d.play(Side::left, {"Enter", "idle:1", "idle:1", "Space"}), Phase::battle_start);
+  std::vector<int> pitches;
+  for (const ScheduledSound& s : d.tones())
+    if (s.background && s.hz != 0 && pitches.size() < 5) pitches.push_back(s.hz);
+  EXPECT_EQ(pitches, jingle_pitches());
+}
+
 TEST(ScoreHit, ALaterHitGivesOnePromotion) {
   struct Case {
     Side side;

@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
-# A game typed into the window and recorded, then brought back twice: by velixor-replay on the
-# virtual clock, and by the game itself with --play. Each time the picture at the end must be
-# the window's last picture, pixel for pixel.
+# A recording brought back by velixor-replay on the virtual clock must end on the window's last
+# picture, pixel for pixel. Two cases, each on its own display:
+#   record  a game typed into the window and recorded, then replayed;
+#   play    the pinned recording record_play.keys played back in the window with --play, and
+#           replayed.
 #
-#   record_play_test.sh GAME REPLAY
+#   record_play_test.sh CASE GAME REPLAY
 #
 # Exits 77 (skipped) when the desktop tools are not installed: scripts/install-deps desktop.
-# The recording, the pictures and the logs stay in ./desktop-record_play for a look after a
+# The recording, the pictures and the logs stay in ./desktop-record_play_CASE for a look after a
 # failure.
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+if [ $# -ne 3 ]; then
+  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
-game=$1
-replay=$2
+case_name=$1
+game=$2
+replay=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/lib/xvfb.sh
 source "$here/../../scripts/lib/xvfb.sh"
 
-desktop_case record_play
+desktop_case "record_play_$case_name"
 
 # run NAME ARGS...: the game in the background, logs as NAME.out and NAME.err; $window once
 # its window shows.
@@ -80,42 +83,56 @@ close_game() {
   app_pid=""
 }
 
-# 1. A game typed as two players would: names, moves, turns, a shield, the restart question
-#    answered N, shots, the space bar (for a space attack or a hit, when one comes).
-run record --window --record "$work/game.keys"
-sleep 1 # the title's star field moves until a key
-keys space
-still names
-xdotool type --window "$window" --delay 120 "ANA"
-keys Return
-xdotool type --window "$window" --delay 120 "BETO"
-keys Return
-still battle
-keys period period Up Up Left Left Left e r
-still question
-keys n Return
-still after_shot1
-keys space comma Down Right Right Return
-still after_shot2
-keys space period Down Down Left Return
-still after_shot3
-keys space Up Right e
-last_picture recorded
-close_game
-grep -q '^recording:1 ' "$work/game.keys" || fail "the file does not start as a recording"
-echo "record_play: $(grep -c '^at:' "$work/game.keys") lines recorded"
+# replay_of KEYS: the recording on the virtual clock, its last picture as replay.png.
+replay_of() {
+  "$replay" --keys "$1" --png "$work/replay.png" --state "$work/replay.json" \
+    >"$work/replay.out" 2>"$work/replay.err" || fail "velixor-replay failed"
+}
 
-# 2. The recording on the virtual clock.
-"$replay" --keys "$work/game.keys" --png "$work/replay.png" --state "$work/replay.json" \
-  >"$work/replay.out" 2>"$work/replay.err" || fail "velixor-replay failed"
-same_as_replay recorded
-
-# 3. The recording played back in the window, to its end; the keyboard is the player's again.
-run play --window --play "$work/game.keys"
-limit=$(awk -F'[: ]' '/^at:/ { t = $2 } END { printf "%d", t + 120 }' "$work/game.keys")
-wait_for_line "$work/play.err" 'played to its end' "$limit" "$app_pid" ||
-  fail "the playback never reached its end"
-last_picture played
-close_game
-same_as_replay played
-echo "record_play: passed"
+case "$case_name" in
+  record)
+    # A game typed as two players would: names, moves, turns, a shield, the restart question
+    # answered N, shots, the space bar (for a space attack or a hit, when one comes).
+    run record --window --record "$work/game.keys"
+    sleep 1 # the title's star field moves until a key
+    keys space
+    still names
+    xdotool type --window "$window" --delay 120 "ANA"
+    keys Return
+    xdotool type --window "$window" --delay 120 "BETO"
+    keys Return
+    still battle
+    keys period period Up Up Left Left Left e r
+    still question
+    keys n Return
+    still after_shot1
+    keys space comma Down Right Right Return
+    still after_shot2
+    keys space period Down Down Left Return
+    still after_shot3
+    keys space Up Right e
+    last_picture recorded
+    close_game
+    grep -q '^recording:1 ' "$work/game.keys" || fail "the file does not start as a recording"
+    echo "record_play: $(grep -c '^at:' "$work/game.keys") lines recorded"
+    replay_of "$work/game.keys"
+    same_as_replay recorded
+    ;;
+  play)
+    # The recording played back in the window, to its end; the keyboard is the player's again.
+    keys_file="$here/record_play.keys"
+    replay_of "$keys_file"
+    run play --window --play "$keys_file"
+    limit=$(awk -F'[: ]' '/^at:/ { t = $2 } END { printf "%d", t + 120 }' "$keys_file")
+    wait_for_line "$work/play.err" 'played to its end' "$limit" "$app_pid" ||
+      fail "the playback never reached its end"
+    last_picture played
+    close_game
+    same_as_replay played
+    ;;
+  *)
+    echo "unknown case: $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "record_play $case_name: passed"

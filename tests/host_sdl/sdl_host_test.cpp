@@ -2,7 +2,10 @@
 // into the game's keys.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -220,15 +223,60 @@ TEST_F(SdlHostTest, AClosedWindowEndsEveryKindOfWait) {
   EXPECT_THROW(host().poll_keys(queue), WindowClosed);
 }
 
-TEST_F(SdlHostTest, SoundEntriesAndCutsAreTakenWithOrWithoutADevice) {
-  ScheduledSound tone;
-  tone.start = host().now();
-  tone.end = tone.start + 0.01;
-  tone.hz = 440;
-  tone.units = 4;
-  for (int i = 0; i < 1000; ++i) host().schedule_sound(tone);  // more than the schedule holds
-  host().cut_sound(host().now());
-  host().wait_until(host().now() + 0.03);
+// With a device (SDL's disk driver, which writes what the card would play to a file) a tone
+// scheduled behind more entries than the schedule holds is heard, and the cut silences it long
+// before its end; without one the entries and the cut are taken and the clock still paces.
+TEST(SdlHostSound, SoundEntriesAndCutsAreTakenWithOrWithoutADevice) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // One file per process: the same test may be running in another build tree at the same time.
+  const std::string file =
+      ::testing::TempDir() + "velixor_sdl_host_sound_" + std::to_string(getpid()) + ".raw";
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  {
+    SdlHost host;
+    ASSERT_TRUE(host.sound_playing());
+    ScheduledSound tone;
+    tone.start = host.now() + 0.02;
+    tone.end = tone.start + 1.0;  // heard for a second if nothing cuts it
+    tone.hz = 440;
+    tone.units = 400;
+    for (int i = 0; i < 1000; ++i) host.schedule_sound(tone);  // more than the schedule holds
+    host.wait_until(tone.start + 0.1);
+    host.cut_sound(host.now());
+    host.wait_until(tone.start + 0.3);
+  }  // closing the device writes out the last of the file
+  std::vector<float> samples;
+  if (std::FILE* raw = std::fopen(file.c_str(), "rb")) {
+    float sample = 0;
+    while (std::fread(&sample, sizeof sample, 1, raw) == 1) samples.push_back(sample);
+    std::fclose(raw);
+  }
+  std::remove(file.c_str());
+  const auto sounding = [](float v) { return v != 0.0f; };
+  ASSERT_GT(samples.size(), 9600u) << "a third of a second at 48 kHz";
+  EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), sounding)) << "the tone was not heard";
+  EXPECT_TRUE(std::none_of(samples.end() - 4800, samples.end(), sounding))
+      << "the tone still sounded a tenth of a second before the end";
+
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ::testing::internal::CaptureStderr();
+  {
+    SdlHost host;
+    EXPECT_FALSE(host.sound_playing());
+    ScheduledSound tone;
+    tone.start = host.now();
+    tone.end = tone.start + 0.01;
+    tone.hz = 440;
+    tone.units = 4;
+    for (int i = 0; i < 1000; ++i) host.schedule_sound(tone);
+    host.cut_sound(host.now());
+    const double until = host.now() + 0.03;
+    host.wait_until(until);
+    EXPECT_GE(host.now(), until);
+  }
+  ::testing::internal::GetCapturedStderr();
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(SdlHostOptions, WindowScaleSoundAndTheirOneLineOnStderr) {

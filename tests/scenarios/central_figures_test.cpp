@@ -136,22 +136,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CentralSceneProperties, ::testing::ValuesIn(kAl
                                   std::to_string(number(info.param.scenario));
                          });
 
-// In the open battle the crystals come before the name, whose cells cut them; everywhere else
-// a crystal on row 21 is drawn over the name.
-TEST(CentralScenes, CrystalsUnderTheNameOnlyInTheOpenBattle) {
-  for (const CentralScene& scene : kAllScenes) {
-    bool crystal_on_name = false;
-    for (int n = 0; n < 150 && !crystal_on_name; ++n) {
-      auto t = scene_alone(scene, nth_clock(n));
-      for (int y = 320; y < 336; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
-          crystal_on_name |=
-              in_name_cells(number(scene.scenario), x, y) && t->pixel(x, y) == kCrystalColour;
-    }
-    EXPECT_EQ(crystal_on_name, scene.scenario != Scenario::batalha_no_espaco) << scene.name;
-  }
-}
-
 // ---- What each figure shows of its colour ---------------------------------------------------
 
 // The planet's left edge, which the shadow never reaches.

@@ -147,22 +147,6 @@ TEST(DrawnScenes, HeightsAndTowerComeFromTheirPlaceInTheOrderOfDraws) {
   }
 }
 
-// The web's crystals come before its name, whose cells cut them; in the other two a crystal on
-// row 21 is drawn over the name.
-TEST(DrawnScenes, CrystalsUnderTheNameOnlyInTheWeb) {
-  for (const DrawnScene& scene : kAllScenes) {
-    bool crystal_on_name = false;
-    for (int n = 0; n < 150 && !crystal_on_name; ++n) {
-      auto t = scene_alone(scene, nth_clock(n));
-      for (int y = 320; y < 336; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
-          crystal_on_name |=
-              in_name_cells(number(scene.scenario), x, y) && t->pixel(x, y) == kCrystalColour;
-    }
-    EXPECT_EQ(crystal_on_name, scene.scenario != Scenario::teia_meravina) << scene.name;
-  }
-}
-
 TEST(DrawnScenes, FiguresStopShotsAndOnlyCloudsAndSaucerRimsLetThemPass) {
   for (const DrawnScene& scene : kAllScenes)
     for (int c : scene.figure_colours) EXPECT_TRUE(is_stop_colour(c)) << scene.name << " " << c;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -109,12 +110,33 @@ TEST(FigureFill, AShapeAcrossTheOutlineNeitherLeaksNorCutsTheFill) {
 
 // ---- The two scenes over a range of clocks ---------------------------------------------------
 
-// FNV-1a over everything a set-up leaves behind for the rest of the battle.
+// FNV-1a over everything a set-up leaves behind for the rest of the battle. A zero byte only
+// multiplies by the prime, so a run of them, most of a black screen, is one multiplication by
+// the prime's power: the same value at a fraction of the time.
 struct Digest {
+  static constexpr std::uint64_t kPrime = 1099511628211ull;
   std::uint64_t value = 1469598103934665603ull;
+  static std::uint64_t prime_to(std::size_t n) {
+    std::uint64_t power = 1, square = kPrime;
+    for (; n != 0; n >>= 1, square *= square)
+      if (n & 1) power *= square;
+    return power;
+  }
   void add(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < n;) {
+      if (p[i] != 0) {
+        value = (value ^ p[i++]) * kPrime;
+        continue;
+      }
+      const std::size_t start = i;
+      for (std::uint64_t word = 0; i + 8 <= n; i += 8) {  // eight bytes at a time
+        std::memcpy(&word, p + i, 8);
+        if (word != 0) break;
+      }
+      while (i < n && p[i] == 0) ++i;
+      value *= prime_to(i - start);
+    }
   }
   template <class T>
   void add(const T& v) {

@@ -301,6 +301,26 @@ TEST_P(EveryScene, ScattersEightLithiumCrystals) {
   EXPECT_EQ(best, 8);
 }
 
+// The open battle and the web draw their crystals before their name, whose cells cut them;
+// every other scene draws a crystal that falls on row 21 over the name.
+TEST_P(EveryScene, CrystalsUnderTheNameOnlyInTheOpenBattleAndTheWeb) {
+  const SceneRow& row = GetParam();
+  const struct {
+    Scenario scenario;
+    void (*set_up)(Game&);
+  } scene{static_cast<Scenario>(row.scenario), set_up_scenario};
+  const bool name_cuts =
+      scene.scenario == Scenario::batalha_no_espaco || scene.scenario == Scenario::teia_meravina;
+  bool crystal_on_name = false;
+  for (int n = 0; n < 150 && !crystal_on_name; ++n) {
+    auto t = scene_alone(scene, nth_clock(n));
+    for (int y = 320; y < 336; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        crystal_on_name |= in_name_cells(row.scenario, x, y) && t->pixel(x, y) == kCrystalColour;
+  }
+  EXPECT_EQ(crystal_on_name, !name_cuts) << row.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, EveryScene, ::testing::ValuesIn(kSceneRows),
                          [](const auto& info) { return std::to_string(info.param.scenario); });
 

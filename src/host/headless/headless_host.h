@@ -57,7 +57,6 @@ class HeadlessHost : public Host {
   using SoundSink = std::function<void(const LoggedSound&)>;
   void set_sound_sink(SoundSink sink) { sink_ = std::move(sink); }
   const Framebuffer& framebuffer() const { return *screen_.pixels; }
-  bool has_screen() const { return screen_.pixels != nullptr; }
   std::uint64_t frames() const { return frames_; }
 
   double now() override { return now_; }
