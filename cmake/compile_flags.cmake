@@ -3,7 +3,11 @@
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
-add_compile_options(-Wall -Wextra -Werror)
+option(VELIXOR_WERROR "Fail the build on any compiler warning (CI turns it on)" OFF)
+add_compile_options(-Wall -Wextra)
+if(VELIXOR_WERROR)
+  add_compile_options(-Werror)
+endif()
 # GCC 12 reports std::string concatenation as overlapping copies in optimised builds.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict)

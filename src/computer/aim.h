@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/game.h"
 #include "battle/shot_path.h"
+#include "core/game.h"
 #include "host/headless/headless_host.h"
 
 namespace vx {

@@ -11,7 +11,7 @@ namespace {
 // Converts exactly the given bytes from a heap block of that size, so any read past the end is
 // caught by the address sanitizer.
 std::string from_utf8(std::string_view text) {
-  const std::unique_ptr<char[]> bytes(new char[text.size() ? text.size() : 1]);
+  const std::unique_ptr<char[]> bytes(new char[text.empty() ? 1 : text.size()]);
   std::copy(text.begin(), text.end(), bytes.get());
   return utf8_to_cp437(std::string_view(bytes.get(), text.size()));
 }

@@ -189,7 +189,7 @@ TEST(KeyScript, AStreamedScriptJoinsRunsOfOneKey) {
 // start of day is known before the run.
 TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
   const auto file_with = [](const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   };
