@@ -26,9 +26,11 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/velixor
+  bin/velixor-replay
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   share/man/man6/velixor.6
+  share/man/man6/velixor-replay.6
   share/doc/velixor/LICENSE
   share/doc/velixor/copyright
   share/doc/velixor/text-font-OFL-1.1.txt
@@ -50,11 +52,15 @@ desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's icon"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli"
 
-man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
-  man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man6/velixor.6" 2>&1 >/dev/null)
-[ -z "$man_warnings" ] || fail "man -l: $man_warnings"
+for page in velixor velixor-replay; do
+  man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man6/$page.6" 2>&1 >/dev/null)
+  [ -z "$man_warnings" ] || fail "man -l $page.6: $man_warnings"
+done
 
 [ "$("$prefix/bin/velixor" --version)" = "velixor $version" ] || fail "the installed --version"
+"$prefix/bin/velixor-replay" --help | grep -q '^usage: velixor-replay ' ||
+  fail "the installed velixor-replay --help"
 
 echo "== cpack -G DEB"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
@@ -64,7 +70,8 @@ deb=${debs[0]}
 dpkg-deb -I "$deb"
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-for f in usr/games/velixor "usr/share/applications/$id.desktop" usr/share/man/man6/velixor.6.gz \
+for f in usr/games/velixor usr/games/velixor-replay usr/share/man/man6/velixor-replay.6.gz \
+         "usr/share/applications/$id.desktop" usr/share/man/man6/velixor.6.gz \
          usr/share/doc/velixor/copyright usr/share/doc/velixor/changelog.gz \
          "usr/share/icons/hicolor/256x256/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml"; do
   grep -q " \./$f\$" <<<"$contents" || fail "the package lacks /$f"
@@ -79,9 +86,14 @@ grep -v '^running with root' <<<"$lintian_out" || true
 
 echo "== the unpacked package"
 dpkg-deb -x "$deb" "$work/unpacked"
-program=$work/unpacked/usr/games/velixor
-file -b "$program" | grep -q ', stripped' || fail "the packaged program is not stripped"
-[ "$("$program" --version)" = "velixor $version" ] || fail "the unpacked --version"
+for program in velixor velixor-replay; do
+  file -b "$work/unpacked/usr/games/$program" | grep -q ', stripped' ||
+    fail "the packaged $program is not stripped"
+done
+[ "$("$work/unpacked/usr/games/velixor" --version)" = "velixor $version" ] ||
+  fail "the unpacked --version"
+"$work/unpacked/usr/games/velixor-replay" --max-polls 10 >/dev/null ||
+  fail "the unpacked velixor-replay"
 
 echo "== apt's dependency resolution"
 apt_out=$(apt-get install --simulate "$deb" 2>&1) || fail "apt-get install --simulate: $apt_out"
