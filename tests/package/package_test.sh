@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game as a packager and a desktop see it: installed into a temporary prefix and checked by
 # the desktop's own validators, then built as a .deb, checked by lintian and apt, unpacked and run.
+# It changes nothing on the machine, and passes whether or not a velixor package is installed.
 #   package_test.sh BUILD_DIR VERSION APP_ID
 # Skips (77) where the validators are missing, unless VELIXOR_WITH_PACKAGE_TESTS=1 (CI), where
 # that is a failure (scripts/install-deps package installs them).
@@ -96,7 +97,13 @@ done
   fail "the unpacked velixor-replay"
 
 echo "== apt's dependency resolution"
-apt_out=$(apt-get install --simulate "$deb" 2>&1) || fail "apt-get install --simulate: $apt_out"
+# Against the machine's packages as dpkg records them, less any velixor already installed (as
+# the README's own steps leave it), so that apt answers as it would on a machine without it; a
+# simulation installs nothing.
+awk -v RS= -v ORS='\n\n' '!($1 == "Package:" && $2 == "velixor")' /var/lib/dpkg/status \
+  >"$work/dpkg-status"
+apt_out=$(apt-get install --simulate -o Dir::State::status="$work/dpkg-status" "$deb" 2>&1) ||
+  fail "apt-get install --simulate: $apt_out"
 grep -q '^Inst velixor ' <<<"$apt_out" || fail "apt would not install it: $apt_out"
 echo "$apt_out" | grep '^Inst velixor '
 echo "PASS"
