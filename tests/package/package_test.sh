@@ -57,6 +57,11 @@ for page in velixor velixor-replay; do
   man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
     man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man6/$page.6" 2>&1 >/dev/null)
   [ -z "$man_warnings" ] || fail "man -l $page.6: $man_warnings"
+  # The game's texts are in capitals: a small accented letter inside one is a wrong escape
+  # (\[,c] for \[,C]).
+  small_in_capitals=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$prefix/share/man/man6/$page.6" |
+    LC_ALL=C.UTF-8 grep -P '\p{Lu}(?=\p{Ll})[^\x00-\x7f]\p{Lu}' || true)
+  [ -z "$small_in_capitals" ] || fail "$page.6 has a small letter in capitals: $small_in_capitals"
 done
 
 [ "$("$prefix/bin/velixor" --version)" = "velixor $version" ] || fail "the installed --version"
