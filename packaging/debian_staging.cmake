@@ -1,22 +1,21 @@
 # Run by cpack on the staging tree before the .deb is made. Debian keeps its games in /usr/games
-# and wants the manual page and the changelog compressed (gzip -9n, so the package is the same
+# and wants the manual pages and the changelog compressed (gzip -9n, so the package is the same
 # from one build to the next).
 find_program(GZIP gzip REQUIRED)
-file(GLOB_RECURSE to_compress ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*)
-list(FILTER to_compress INCLUDE REGEX "/(man6/velixor\\.6|doc/velixor/changelog)$")
-if(NOT to_compress)
-  message(FATAL_ERROR "debian_staging: no manual page or changelog under "
-                      "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
-endif()
-foreach(file IN LISTS to_compress)
-  execute_process(COMMAND ${GZIP} -9nf ${file} COMMAND_ERROR_IS_FATAL ANY)
+set(staging ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
+foreach(file IN ITEMS usr/share/man/man6/velixor.6 usr/share/man/man6/velixor-replay.6
+                      usr/share/doc/velixor/changelog)
+  if(NOT EXISTS ${staging}/${file})
+    message(FATAL_ERROR "debian_staging: no ${file} under ${staging}")
+  endif()
+  execute_process(COMMAND ${GZIP} -9nf ${staging}/${file} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
-file(GLOB programs ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/velixor)
-if(NOT programs)
-  message(FATAL_ERROR "debian_staging: no usr/bin/velixor under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
-endif()
-file(MAKE_DIRECTORY ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/games)
-file(RENAME ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/velixor
-     ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/games/velixor)
-file(REMOVE_RECURSE ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin)
+file(MAKE_DIRECTORY ${staging}/usr/games)
+foreach(program IN ITEMS velixor velixor-replay)
+  if(NOT EXISTS ${staging}/usr/bin/${program})
+    message(FATAL_ERROR "debian_staging: no usr/bin/${program} under ${staging}")
+  endif()
+  file(RENAME ${staging}/usr/bin/${program} ${staging}/usr/games/${program})
+endforeach()
+file(REMOVE_RECURSE ${staging}/usr/bin)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game as a packager and a desktop see it: installed into a temporary prefix and checked by
 # the desktop's own validators, then built as a .deb, checked by lintian and apt, unpacked and run.
+# It changes nothing on the machine, and passes whether or not a velixor package is installed.
 #   package_test.sh BUILD_DIR VERSION APP_ID
 # Skips (77) where the validators are missing, unless VELIXOR_WITH_PACKAGE_TESTS=1 (CI), where
 # that is a failure (scripts/install-deps package installs them).
@@ -26,9 +27,11 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/velixor
+  bin/velixor-replay
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   share/man/man6/velixor.6
+  share/man/man6/velixor-replay.6
   share/doc/velixor/LICENSE
   share/doc/velixor/copyright
   share/doc/velixor/text-font-OFL-1.1.txt
@@ -50,11 +53,20 @@ desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry's icon"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli"
 
-man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
-  man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man6/velixor.6" 2>&1 >/dev/null)
-[ -z "$man_warnings" ] || fail "man -l: $man_warnings"
+for page in velixor velixor-replay; do
+  man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man6/$page.6" 2>&1 >/dev/null)
+  [ -z "$man_warnings" ] || fail "man -l $page.6: $man_warnings"
+  # The game's texts are in capitals: a small accented letter inside one is a wrong escape
+  # (\[,c] for \[,C]).
+  small_in_capitals=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$prefix/share/man/man6/$page.6" |
+    LC_ALL=C.UTF-8 grep -P '\p{Lu}(?=\p{Ll})[^\x00-\x7f]\p{Lu}' || true)
+  [ -z "$small_in_capitals" ] || fail "$page.6 has a small letter in capitals: $small_in_capitals"
+done
 
 [ "$("$prefix/bin/velixor" --version)" = "velixor $version" ] || fail "the installed --version"
+"$prefix/bin/velixor-replay" --help | grep -q '^usage: velixor-replay ' ||
+  fail "the installed velixor-replay --help"
 
 echo "== cpack -G DEB"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
@@ -64,7 +76,8 @@ deb=${debs[0]}
 dpkg-deb -I "$deb"
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-for f in usr/games/velixor "usr/share/applications/$id.desktop" usr/share/man/man6/velixor.6.gz \
+for f in usr/games/velixor usr/games/velixor-replay usr/share/man/man6/velixor-replay.6.gz \
+         "usr/share/applications/$id.desktop" usr/share/man/man6/velixor.6.gz \
          usr/share/doc/velixor/copyright usr/share/doc/velixor/changelog.gz \
          "usr/share/icons/hicolor/256x256/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml"; do
   grep -q " \./$f\$" <<<"$contents" || fail "the package lacks /$f"
@@ -79,12 +92,23 @@ grep -v '^running with root' <<<"$lintian_out" || true
 
 echo "== the unpacked package"
 dpkg-deb -x "$deb" "$work/unpacked"
-program=$work/unpacked/usr/games/velixor
-file -b "$program" | grep -q ', stripped' || fail "the packaged program is not stripped"
-[ "$("$program" --version)" = "velixor $version" ] || fail "the unpacked --version"
+for program in velixor velixor-replay; do
+  file -b "$work/unpacked/usr/games/$program" | grep -q ', stripped' ||
+    fail "the packaged $program is not stripped"
+done
+[ "$("$work/unpacked/usr/games/velixor" --version)" = "velixor $version" ] ||
+  fail "the unpacked --version"
+"$work/unpacked/usr/games/velixor-replay" --max-polls 10 >/dev/null ||
+  fail "the unpacked velixor-replay"
 
 echo "== apt's dependency resolution"
-apt_out=$(apt-get install --simulate "$deb" 2>&1) || fail "apt-get install --simulate: $apt_out"
+# Against the machine's packages as dpkg records them, less any velixor already installed (as
+# the README's own steps leave it), so that apt answers as it would on a machine without it; a
+# simulation installs nothing.
+awk -v RS= -v ORS='\n\n' '!($1 == "Package:" && $2 == "velixor")' /var/lib/dpkg/status \
+  >"$work/dpkg-status"
+apt_out=$(apt-get install --simulate -o Dir::State::status="$work/dpkg-status" "$deb" 2>&1) ||
+  fail "apt-get install --simulate: $apt_out"
 grep -q '^Inst velixor ' <<<"$apt_out" || fail "apt would not install it: $apt_out"
 echo "$apt_out" | grep '^Inst velixor '
 echo "PASS"
