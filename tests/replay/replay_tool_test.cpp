@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "replay/outputs.h"
 #include "replay/replay.h"
+#include "script/key_script.h"
 #include "support/game_fixture.h"
 #include "support/whole_game.h"
 
@@ -78,6 +80,38 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// Whatever is wrong with a key file, the tool says which file and why in one line, and exits 2.
+TEST(ReplayTool, AKeyFileThatCannotBeReadIsOneLineAndExitTwo) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("velixor_unreadable_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string no_ends = (dir / "no_ends.keys").string();
+  std::ofstream(no_ends, std::ios::binary) << "Space " << std::string(kMaxLineLength, 'x');
+  const std::string locked = (dir / "locked.keys").string();
+  std::ofstream(locked) << "Space\n";
+  fs::permissions(locked, fs::perms::none);
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {dir.string(), "cannot read key file '" + dir.string() + "': is a directory"},
+      {(dir / "none.keys").string(),
+       "cannot read key file '" + (dir / "none.keys").string() + "': No such file or directory"},
+      {no_ends, "cannot read key file '" + no_ends + "': line 1 is longer than 1048576 bytes"},
+      {"/dev/zero", "cannot read key file '/dev/zero': line 1 is longer than 1048576 bytes"},
+      {locked, "cannot read key file '" + locked + "': Permission denied"},
+  };
+  for (const Case& c : cases) {
+    if (c.file == locked && geteuid() == 0) continue;  // root reads it all the same
+    if (!fs::exists(c.file) && c.file.starts_with("/dev/")) continue;
+    Outcome r = replay({"--keys", c.file});
+    EXPECT_EQ(r.exit_code, 2) << c.file;
+    EXPECT_EQ(r.err, "velixor-replay: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  fs::remove_all(dir);
 }
 
 // A key file is read as the game goes, yet checked whole first: a bad token at its very end

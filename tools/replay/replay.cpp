@@ -96,7 +96,7 @@ RunResult play(const ReplayOptions& options, std::optional<double> start_of_day,
   host->set_max_polls(options.max_polls);
   // A start: token holds from the run's first moment, wherever the script has it.
   if (start_of_day) host->set_start_of_day(*start_of_day);
-  ScriptStream script(options.key_files, options.tokens);
+  ScriptStream script({options.key_files.begin(), options.key_files.end()}, options.tokens);
   host->set_script_feed([&script](HeadlessHost& h) {
     const std::optional<ScriptStep> step = script.next_step();
     if (step && step->kind != ScriptStep::Kind::start) add_to_script(h, *step);
@@ -199,7 +199,8 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
       return 0;
     }
     // The whole script is checked before the game starts, then read again as the game runs.
-    start_of_day = check_script(options.key_files, options.tokens, err, "velixor-replay");
+    start_of_day = check_script({options.key_files.begin(), options.key_files.end()},
+                                options.tokens, err, "velixor-replay");
   } catch (const BadOption& e) {
     return refused(e);
   } catch (const BadToken& e) {
