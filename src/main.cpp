@@ -59,6 +59,13 @@ int main(int argc, char** argv) {
   } catch (const vx::WindowClosed&) {
     // The player closed the window; everything has been torn down on the way here.
     return 0;
+  } catch (const vx::UnreadableKeyFile& e) {
+    // The recording played changed since it was checked.
+    std::fprintf(stderr, "velixor: %s\n", e.what());
+    return 2;
+  } catch (const vx::BadToken& e) {
+    std::fprintf(stderr, "velixor: '%s': %s\n", o.play.c_str(), e.what());
+    return 2;
   } catch (const vx::NoDisplay& e) {
     // One line, whatever SDL's reason says.
     std::string reason = e.what();

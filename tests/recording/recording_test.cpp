@@ -207,11 +207,31 @@ TEST_F(RecordedGame, ACutRecordingPlaysUpToItsLastWholeLine) {
   EXPECT_EQ(run_replay(args, out, err), 0) << err.str();
   EXPECT_NE(err.str().find("is unfinished"), std::string::npos) << err.str();
 
-  const PlayFile refused = read_play_file(cut_path);
-  const auto lines = std::count(text.begin(), text.begin() + last_line, '\n');
-  EXPECT_EQ(refused.error.find(cut_path + ":" + std::to_string(lines + 1) + ": "), 0u)
-      << refused.error;
+  // --play plays it as the tool does: the same game as the file without its cut line.
+  const std::string whole_path = scratch("whole_lines.keys");
+  std::ofstream(whole_path, std::ios::binary) << text.substr(0, last_line);
+  const auto played = [](const std::string& path, std::string& told) {
+    auto host = std::make_unique<WindowLikeHost>(20 * 3600.0);
+    SessionFiles files;
+    files.play = read_play_file(path);
+    EXPECT_EQ(files.play->error, "");
+    std::ostringstream err;
+    Outcome outcome = play_session(*host, std::move(files), err);
+    told = err.str();
+    return outcome;
+  };
+  std::string told_cut, told_whole;
+  const Outcome cut = played(cut_path, told_cut), whole = played(whole_path, told_whole);
+  EXPECT_TRUE(cut.screen == whole.screen);
+  EXPECT_EQ(cut.state, whole.state);
+  EXPECT_EQ(cut.tones, whole.tones);
+  EXPECT_NE(told_cut.find("velixor: warning: the last line of recording '" + cut_path +
+                          "' is unfinished"),
+            std::string::npos)
+      << told_cut;
+  EXPECT_EQ(told_whole.find("warning"), std::string::npos) << told_whole;
   std::filesystem::remove(cut_path);
+  std::filesystem::remove(whole_path);
 }
 
 TEST(Recording, AFailingDiskIsToldOnceAndTheGameGoesOn) {
@@ -242,7 +262,13 @@ TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
       {dir + "no_such.keys", "", "cannot read '" + dir + "no_such.keys'"},
       {dir + "bad_token.keys", "", dir + "bad_token.keys:4: bad token 'Entr'"},
       {"", dir + "no_such_dir/out.keys", "cannot create the recording '" + dir + "no_such_dir"},
+      // Read as it is played, with no more held than a line.
+      {::testing::TempDir(), "", "cannot read '" + ::testing::TempDir() + "': is a directory"},
+      {"/dev/zero", "", "cannot read '/dev/zero': line 1 is longer than 1048576 bytes"},
+      {dir + "no_ends.keys", "",
+       "cannot read '" + dir + "no_ends.keys': line 2 is longer than 1048576 bytes"},
   };
+  std::ofstream(dir + "no_ends.keys") << "Space\n" << std::string(kMaxLineLength + 1, ' ');
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(open_session_files(c.play, c.record, error));
@@ -251,6 +277,7 @@ TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
   std::string error;
   EXPECT_TRUE(open_session_files("", "", error));
   std::filesystem::remove(dir + "bad_token.keys");
+  std::filesystem::remove(dir + "no_ends.keys");
 }
 
 // The window knows how late the game woke from its last wait; a session in between passes that on,
