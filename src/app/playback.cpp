@@ -6,10 +6,11 @@
 namespace vx {
 
 PlayFile read_play_file(const std::string& path) {
-  PlayFile file{path, {}, {}};
+  PlayFile file{path, {}, {}, {}};
   std::ostringstream warnings;
   try {
-    check_script({path}, {}, warnings, "velixor");
+    file.files = ReadableKeyFiles({path});
+    check_script(file.files.files(), {}, warnings, "velixor");
   } catch (const UnreadableKeyFile& e) {
     file.error = "cannot read '" + path + "': " + e.why();
   } catch (const BadToken& e) {
@@ -20,7 +21,11 @@ PlayFile read_play_file(const std::string& path) {
 }
 
 Playback::Playback(PlayFile file, Host& host, std::ostream& err)
-    : path_(std::move(file.path)), script_({path_}, {}), host_(host), err_(err) {
+    : path_(std::move(file.path)),
+      files_(std::move(file.files)),
+      script_(files_.files(), {}),
+      host_(host),
+      err_(err) {
   err_ << file.warnings;
   step_ = script_.next_step();
 }

@@ -17,13 +17,14 @@ namespace vx {
 // A script checked for --play, or the one line that says what is wrong with the file.
 struct PlayFile {
   std::string path;
-  std::string error;     // "FILE:LINE: ..." naming the token, or why the file cannot be read
-  std::string warnings;  // told when the playback starts
+  ReadableKeyFiles files;  // the file, or its copy when it can be read only once
+  std::string error;       // "FILE:LINE: ..." naming the token, or why the file cannot be read
+  std::string warnings;    // told when the playback starts
 };
 
 // Checks the whole file, so a bad one is told before any window opens; it is played as it is
-// read again. A recording whose last line is unfinished plays up to its last whole line, with a
-// warning.
+// read again (a pipe from a copy made as it is checked). A recording whose last line is unfinished
+// plays up to its last whole line, with a warning.
 PlayFile read_play_file(const std::string& path);
 
 class Playback : public KeySource {
@@ -45,6 +46,7 @@ class Playback : public KeySource {
   void step_done();
 
   std::string path_;
+  ReadableKeyFiles files_;
   ScriptStream script_;
   Host& host_;
   std::ostream& err_;

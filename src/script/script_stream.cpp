@@ -1,8 +1,13 @@
 #include "script/script_stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ios>
@@ -186,6 +191,103 @@ std::optional<double> check_script(const std::vector<KeyFile>& key_files,
   while (std::optional<ScriptStep> step = script.next_parsed())
     if (step->kind == ScriptStep::Kind::start) start = step->seconds;
   return start;
+}
+
+namespace {
+
+// Writes all of `size` bytes; false with errno set when a write fails.
+bool write_fully(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies what `in` gives to a new temporary file, whose path it returns. Only a line is bounded,
+// as when the file is read: a script may be of any length.
+std::string copy_to_temporary(int in, const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/velixor-keys-XXXXXX";
+  const int out = ::mkostemp(path.data(), O_CLOEXEC);
+  if (out < 0)
+    throw UnreadableKeyFile(name,
+                            std::string("no temporary copy can be made: ") + std::strerror(errno));
+  std::string failure;
+  std::size_t line = 1, column = 0;
+  std::vector<char> buffer(64 * 1024);
+  while (failure.empty()) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = std::strerror(errno);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n && failure.empty(); ++i) {
+      if (buffer[static_cast<std::size_t>(i)] == '\n') {
+        ++line;
+        column = 0;
+      } else if (++column > kMaxLineLength) {
+        failure = LongLine(line).what();
+      }
+    }
+    if (failure.empty() && !write_fully(out, buffer.data(), static_cast<std::size_t>(n)))
+      failure = std::string("its temporary copy cannot be written: ") + std::strerror(errno);
+  }
+  if (::close(out) != 0 && failure.empty())
+    failure = std::string("its temporary copy cannot be written: ") + std::strerror(errno);
+  if (!failure.empty()) {
+    ::unlink(path.c_str());
+    throw UnreadableKeyFile(name, failure);
+  }
+  return path;
+}
+
+}  // namespace
+
+ReadableKeyFiles::ReadableKeyFiles(const std::vector<std::string>& paths) {
+  try {
+    for (const std::string& path : paths) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) throw UnreadableKeyFile(path, std::strerror(errno));
+      struct stat st {};
+      std::string failure;
+      if (::fstat(fd, &st) != 0)
+        failure = std::strerror(errno);
+      else if (S_ISDIR(st.st_mode))
+        failure = "is a directory";
+      if (failure.empty() && S_ISREG(st.st_mode)) {
+        files_.emplace_back(path);
+      } else if (failure.empty()) {
+        try {
+          copies_.push_back(copy_to_temporary(fd, path));
+        } catch (...) {
+          ::close(fd);
+          throw;
+        }
+        files_.emplace_back(path, copies_.back());
+      }
+      ::close(fd);
+      if (!failure.empty()) throw UnreadableKeyFile(path, failure);
+    }
+  } catch (...) {
+    for (const std::string& copy : copies_) ::unlink(copy.c_str());
+    throw;
+  }
+}
+
+ReadableKeyFiles::~ReadableKeyFiles() {
+  for (const std::string& copy : copies_) ::unlink(copy.c_str());
+}
+
+ReadableKeyFiles::ReadableKeyFiles(ReadableKeyFiles&& other) noexcept
+    : files_(std::exchange(other.files_, {})), copies_(std::exchange(other.copies_, {})) {}
+
+ReadableKeyFiles& ReadableKeyFiles::operator=(ReadableKeyFiles&& other) noexcept {
+  std::swap(files_, other.files_);
+  std::swap(copies_, other.copies_);
+  return *this;
 }
 
 }  // namespace vx

@@ -80,4 +80,25 @@ std::optional<double> check_script(const std::vector<KeyFile>& key_files,
                                    const std::vector<std::string_view>& args,
                                    std::ostream& warnings, std::string_view program = {});
 
+// Key files that can each be read twice, once to be checked and once to be played. A pipe or a
+// terminal can be read only once: it is copied to a temporary file, read from there and removed
+// with this object. Throws UnreadableKeyFile for a file that cannot be read or has a line longer
+// than kMaxLineLength.
+class ReadableKeyFiles {
+ public:
+  ReadableKeyFiles() = default;
+  explicit ReadableKeyFiles(const std::vector<std::string>& paths);
+  ~ReadableKeyFiles();
+  ReadableKeyFiles(ReadableKeyFiles&& other) noexcept;
+  ReadableKeyFiles& operator=(ReadableKeyFiles&& other) noexcept;
+  ReadableKeyFiles(const ReadableKeyFiles&) = delete;
+  ReadableKeyFiles& operator=(const ReadableKeyFiles&) = delete;
+
+  const std::vector<KeyFile>& files() const { return files_; }
+
+ private:
+  std::vector<KeyFile> files_;
+  std::vector<std::string> copies_;  // to remove
+};
+
 }  // namespace vx

@@ -25,6 +25,7 @@
 #include "replay/replay.h"
 #include "script/key_script.h"
 #include "script/run.h"
+#include "support/fifo.h"
 
 namespace vx {
 namespace {
@@ -193,6 +194,27 @@ TEST_F(RecordedGame, PlaysBackThenHandsTheKeyboardToThePlayer) {
     EXPECT_NE(err.str().find("has been played to its end; the keyboard takes over"),
               std::string::npos)
         << err.str();
+  }
+}
+
+// A named pipe can be read only once, yet it is checked whole before it plays, as a file is.
+TEST_F(RecordedGame, PlaysFromANamedPipeAsFromItsFile) {
+  const std::string recording = slurp(*path_);
+  for (const bool bad : {false, true}) {
+    ScratchFifo fifo("game.keys");
+    ASSERT_FALSE(fifo.path().empty());
+    FifoWriter writer(fifo.path(), bad ? recording + "at:99 Entr\n" : recording);
+    SessionFiles files;
+    files.play = read_play_file(fifo.path());
+    if (bad) {
+      EXPECT_NE(files.play->error.find("bad token 'Entr'"), std::string::npos) << files.play->error;
+      continue;
+    }
+    ASSERT_EQ(files.play->error, "");
+    auto host = std::make_unique<WindowLikeHost>(20 * 3600.0);
+    keys(*host, "idle:" + std::to_string(reads_ - 1) + " idle:5");
+    std::ostringstream err;
+    expect_same_game(play_session(*host, std::move(files), err), *recorded_);
   }
 }
 

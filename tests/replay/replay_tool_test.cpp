@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "replay/outputs.h"
 #include "replay/replay.h"
 #include "script/key_script.h"
+#include "support/fifo.h"
 #include "support/game_fixture.h"
 #include "support/whole_game.h"
 
@@ -111,6 +114,63 @@ TEST(ReplayTool, AKeyFileThatCannotBeReadIsOneLineAndExitTwo) {
     EXPECT_EQ(r.err, "velixor-replay: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
+  fs::remove_all(dir);
+}
+
+// A script that can be read only once (a pipe, a named pipe) is checked and played whole all the
+// same, from a copy that is gone when the run is.
+TEST(ReplayTool, AScriptThroughAPipeIsPlayedWhole) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("velixor_piped_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string script = "Space \"ANA\" Enter \"BETO\" Enter idle:2 Right*3 Enter idle:9\n";
+  const std::string keys = (dir / "duel.keys").string(), state = (dir / "state.json").string();
+  std::ofstream(keys) << script;
+  ASSERT_EQ(replay({"--keys", keys, "--state", state}).exit_code, 0);
+  const std::string played = slurp(state);
+  ASSERT_NE(played.find("\"BETO\""), std::string::npos);
+
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved_tmpdir = tmpdir ? tmpdir : "";
+  const fs::path copies = dir / "copies";
+  fs::create_directories(copies);
+  ::setenv("TMPDIR", copies.c_str(), 1);
+  for (const std::string way : {"pipe", "fifo", "bad fifo"}) {
+    fs::remove(state);
+    const std::string text = way == "bad fifo" ? script + "Entr\n" : script;
+    int ends[2] = {-1, -1};
+    std::string path;
+    std::optional<ScratchFifo> fifo;
+    std::optional<FifoWriter> writer;
+    if (way == "pipe") {
+      ASSERT_EQ(::pipe(ends), 0);
+      ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      ::close(ends[1]);
+      path = "/dev/fd/" + std::to_string(ends[0]);
+    } else {
+      fifo.emplace("keys");
+      ASSERT_FALSE(fifo->path().empty());
+      writer.emplace(fifo->path(), text);
+      path = fifo->path();
+    }
+    const Outcome r = replay({"--keys", path, "--state", state});
+    if (way == "bad fifo") {
+      EXPECT_EQ(r.exit_code, 2) << way;
+      EXPECT_NE(r.err.find("bad token 'Entr'"), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(state));
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << way << ": " << r.err;
+      EXPECT_EQ(slurp(state), played) << way;
+    }
+    for (const fs::directory_entry& left : fs::directory_iterator(copies))
+      EXPECT_FALSE(left.path().filename().string().starts_with("velixor-keys-"))
+          << way << ": the copy is left behind";
+    if (ends[0] >= 0) ::close(ends[0]);
+  }
+  if (tmpdir)
+    ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
   fs::remove_all(dir);
 }
 
