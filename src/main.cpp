@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   std::string session_error;
   std::optional<vx::SessionFiles> session_files =
-      vx::open_session_files(o.play, o.record, session_error);
+      vx::open_session_files(o.play, o.record, session_error, o.force);
   if (!session_files) {
     std::fprintf(stderr, "velixor: %s\n", session_error.c_str());
     return 2;

@@ -256,23 +256,78 @@ TEST_F(RecordedGame, ACutRecordingPlaysUpToItsLastWholeLine) {
   std::filesystem::remove(whole_path);
 }
 
+// A full disk, or a pipe whose reader has gone: the game never dies of a write.
 TEST(Recording, AFailingDiskIsToldOnceAndTheGameGoesOn) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   auto plain = std::make_unique<WindowLikeHost>(15 * 3600.0);
   keys(*plain, kPlayed);
   const Outcome unrecorded = play_session(*plain, {}, std::cerr);
 
-  auto host = std::make_unique<WindowLikeHost>(15 * 3600.0);
-  keys(*host, kPlayed);
-  SessionFiles files;
-  files.record.emplace("/dev/full");
-  ASSERT_TRUE(files.record->open()) << files.record->error();
-  std::ostringstream err;
-  const Outcome recorded = play_session(*host, std::move(files), err);
-  expect_same_game(recorded, unrecorded);
-  const std::string told = err.str();
-  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-  EXPECT_NE(told.find("the recording '/dev/full' stops here"), std::string::npos) << told;
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string pipe_path = "/dev/fd/" + std::to_string(ends[1]);
+  struct Case {
+    std::string path, why;
+  } cases[] = {{"/dev/full", "No space left on device"}, {pipe_path, "Broken pipe"}};
+  for (const Case& c : cases) {
+    if (!std::filesystem::exists(c.path)) continue;  // no /dev/full here
+    auto host = std::make_unique<WindowLikeHost>(15 * 3600.0);
+    keys(*host, kPlayed);
+    SessionFiles files;
+    files.record.emplace(c.path);
+    ASSERT_TRUE(files.record->open()) << files.record->error();
+    if (c.path == pipe_path) ::close(ends[0]);  // the reader goes away
+    std::ostringstream err;
+    const Outcome recorded = play_session(*host, std::move(files), err);
+    expect_same_game(recorded, unrecorded);
+    const std::string told = err.str();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("the recording '" + c.path + "' stops here (" + c.why + ")"),
+              std::string::npos)
+        << told;
+  }
+  ::close(ends[1]);
+}
+
+// A file that holds something is kept unless the player says to replace it; a named pipe with
+// no reader is told at once rather than waited on; what is not a regular file is written as it
+// is.
+TEST(Recording, WhereARecordingMayGoIsSettledBeforeTheGameStarts) {
+  ScratchFifo fifo("no_reader.keys");
+  ASSERT_FALSE(fifo.path().empty());
+  const std::string full = scratch("holds_a_game.keys"), empty = scratch("empty.keys");
+  constexpr std::string_view kGame = "recording:1\nat:1 Space\n";
+  struct Case {
+    std::string path;
+    bool overwrite;
+    std::string error;  // its start; empty: the file is used
+    std::size_t size_after;
+  } cases[] = {
+      {full, false,
+       "the recording '" + full + "' would replace a file that is not empty (23 bytes); --force",
+       kGame.size()},
+      {full, true, "", 0},
+      {empty, false, "", 0},
+      {fifo.path(), false,
+       "cannot create the recording '" + fifo.path() +
+           "': No such device or address (a named pipe with no reader)",
+       0},
+      {"/dev/null", false, "", 0},
+  };
+  ::alarm(60);  // a named pipe's open that waits for a reader ends the test
+  for (const Case& c : cases) {
+    std::ofstream(full, std::ios::binary) << kGame;
+    std::ofstream(empty, std::ios::binary).close();
+    std::string error;
+    const std::optional<SessionFiles> files = open_session_files("", c.path, error, c.overwrite);
+    EXPECT_EQ(files.has_value(), c.error.empty()) << c.path;
+    EXPECT_EQ(error.find(c.error), 0u) << error;
+    if (c.path == full || c.path == empty) {
+      EXPECT_EQ(std::filesystem::file_size(c.path), c.size_after) << c.path << " " << c.overwrite;
+    }
+  }
+  ::alarm(0);
+  std::filesystem::remove(full);
+  std::filesystem::remove(empty);
 }
 
 TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
