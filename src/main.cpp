@@ -13,6 +13,8 @@
 #include "app/session.h"
 #include "host/sdl/sdl_host.h"
 #include "icon/ship_icon.h"
+#include "script/key_script.h"
+#include "script/script_stream.h"
 #include "shell/run_game.h"
 
 int main(int argc, char** argv) {
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velixor: %s\n", e.what());
     return 2;
   } catch (const vx::BadToken& e) {
-    std::fprintf(stderr, "velixor: '%s': %s\n", o.play.c_str(), e.what());
+    std::fprintf(stderr, "velixor: %s:%zu: %s\n", o.play.c_str(), e.line(), e.what());
     return 2;
   } catch (const vx::NoDisplay& e) {
     // One line, whatever SDL's reason says.

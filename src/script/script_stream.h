@@ -10,13 +10,15 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "script/key_script.h"
 
 namespace vx {
 
-// A key file that is missing, is a directory or fails while it is read.
+// A key file that is missing, is a directory, fails or shrinks while it is read, or has a line
+// longer than kMaxLineLength.
 class UnreadableKeyFile : public std::runtime_error {
  public:
   UnreadableKeyFile(const std::string& path, const std::string& why);
@@ -27,9 +29,10 @@ class UnreadableKeyFile : public std::runtime_error {
   std::string path_, why_;
 };
 
-// A key file as it was named, and where it is read: the file itself, or its copy.
+// A key file as it was named, and where it is read: the file itself, or its copy. A bare path
+// names a file read where it is.
 struct KeyFile {
-  KeyFile(std::string file) : name(file), path(std::move(file)) {}  // NOLINT: read where it is
+  KeyFile(std::string file) : name(file), path(std::move(file)) {}
   KeyFile(std::string name_given, std::string read_from)
       : name(std::move(name_given)), path(std::move(read_from)) {}
   std::string name, path;
@@ -44,8 +47,7 @@ class ScriptStream {
 
   // The next token into `token`; false at the end. Throws UnreadableKeyFile.
   bool next_token(std::string& token);
-  // The key file being read and the line of its last token; nullptr and 0 past the files.
-  const KeyFile* file() const { return reader_ ? &key_files_[next_file_ - 1] : nullptr; }
+  // The line of the last token in the key file being read; 0 past the files.
   std::size_t line() const { return reader_ ? reader_->line() : 0; }
   // The next step, a run of equal tokens (Right Right Right) joined into one; nullopt at the
   // end. Throws BadToken and UnreadableKeyFile.
