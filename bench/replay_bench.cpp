@@ -1,13 +1,15 @@
 // velixor-replay as suites drive it: how much faster than real time empty key reads pass in each
 // phase (the title's star field draws a frame per read), with --png and --text written and
-// checked against the pictures the game has always given; and the tool's peak memory for a long
-// script against a short one, with and without --tones.
+// checked against the pictures the game has always given; the tool's peak memory for a long
+// script against a short one, with and without --tones; and --play's for a long recording
+// against a short one.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,12 +17,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/session.h"
+#include "core/game.h"
+#include "platform/platform.h"
 #include "replay/replay.h"
+#include "script/key_script.h"
+#include "script/run.h"
 
 extern char** environ;
 
@@ -134,6 +143,61 @@ void BM_PeakMemory(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The peak resident memory in MB of a game played from a recording as --play plays it (checked
+// whole, then read again as it plays), on the headless host in a process of its own.
+double play_peak_megabytes(const std::string& path, std::uint64_t reads) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    auto host = std::make_unique<HeadlessHost>(12 * 3600.0);
+    // The window's own keyboard, polled (and its keys dropped) at each read of the playback.
+    add_to_script(*host, {ScriptStep::Kind::idle, {}, reads});
+    std::string error;
+    std::optional<SessionFiles> files = open_session_files(path, "", error);
+    if (!files) ::_exit(2);
+    std::ostringstream err;
+    Session session(*host, std::move(*files), err);
+    auto platform = std::make_unique<Platform>(session.host());
+    session.attach(platform->keyboard);
+    auto game = std::make_unique<Game>(*platform);
+    run_to_end(*game);
+    ::_exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024;  // kilobytes on Linux
+}
+
+// A recording of ten thousand lines against one of a million (some 24 MB): --play must hold
+// no more for the long one.
+void BM_PlayPeakMemory(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / "velixor_play_memory_bench";
+  fs::create_directories(dir);
+  const auto recording = [&](const std::string& name, int lines) {
+    const fs::path path = dir / name;
+    std::ofstream out(path);
+    out << "recording:1\nstart:12:00:00.000000\n";
+    char line[64];
+    for (int i = 0; i < lines; ++i) {
+      std::snprintf(line, sizeof line, "at:%d.%03d idle:1 Right\n", i / 1000, i % 1000);
+      out << line;
+    }
+    return path.string();
+  };
+  const std::string short_one = recording("short.keys", 10'000);
+  const std::string long_one = recording("long.keys", 1'000'000);
+  for (auto _ : state) {
+    state.counters["lines_1e4_MB"] = play_peak_megabytes(short_one, 30'000);
+    state.counters["lines_1e6_MB"] = play_peak_megabytes(long_one, 3'000'000);
+  }
+  state.counters["long_over_short"] =
+      state.counters["lines_1e6_MB"] / state.counters["lines_1e4_MB"];
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_PlayPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace vx

@@ -13,6 +13,8 @@
 #include "app/session.h"
 #include "host/sdl/sdl_host.h"
 #include "icon/ship_icon.h"
+#include "script/key_script.h"
+#include "script/script_stream.h"
 #include "shell/run_game.h"
 
 int main(int argc, char** argv) {
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
   }
   std::string session_error;
   std::optional<vx::SessionFiles> session_files =
-      vx::open_session_files(o.play, o.record, session_error);
+      vx::open_session_files(o.play, o.record, session_error, o.force);
   if (!session_files) {
     std::fprintf(stderr, "velixor: %s\n", session_error.c_str());
     return 2;
@@ -59,6 +61,13 @@ int main(int argc, char** argv) {
   } catch (const vx::WindowClosed&) {
     // The player closed the window; everything has been torn down on the way here.
     return 0;
+  } catch (const vx::UnreadableKeyFile& e) {
+    // The recording played changed since it was checked.
+    std::fprintf(stderr, "velixor: %s\n", e.what());
+    return 2;
+  } catch (const vx::BadToken& e) {
+    std::fprintf(stderr, "velixor: %s:%zu: %s\n", o.play.c_str(), e.line(), e.what());
+    return 2;
   } catch (const vx::NoDisplay& e) {
     // One line, whatever SDL's reason says.
     std::string reason = e.what();

@@ -68,6 +68,8 @@ constexpr OptionSpec kOptions[] = {
      parse_level},
     {"--record", "", "FILE", "write the game to FILE as it is played (a key script)",
      [](Options& o, std::string_view v) { return file_name("--record", o.record, v); }},
+    {"--force", "", "", "let --record replace a file that is not empty",
+     [](Options& o, std::string_view) { return o.force = true, std::string(); }},
     {"--play", "", "FILE", "show the game recorded in FILE, then play on from its end",
      [](Options& o, std::string_view v) { return file_name("--play", o.play, v); }},
 };

@@ -1,44 +1,34 @@
 #include "app/playback.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <utility>
 
 namespace vx {
 
 PlayFile read_play_file(const std::string& path) {
-  PlayFile file{path, {}, {}};
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-  if (!in && !in.eof()) {
-    file.error = "cannot read '" + path + "': " + std::strerror(errno);
-    return file;
-  }
-  const std::size_t complete = complete_length(text);
-  if (complete < text.size()) {
-    const std::string_view last = std::string_view(text).substr(complete);
-    const std::vector<std::string_view> tokens = split_tokens(last);
-    const std::size_t line =
-        1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + complete, '\n'));
-    file.error = path + ":" + std::to_string(line) + ": the recording ends inside a line" +
-                 (tokens.empty() ? "" : ", at '" + shown_token(tokens.back()) + "'") +
-                 " (cut short while it was written)";
-    return file;
-  }
+  PlayFile file{path, {}, {}, {}};
+  std::ostringstream warnings;
   try {
-    file.steps = parse_script(text);
+    file.files = ReadableKeyFiles({path});
+    check_script(file.files.files(), {}, warnings, "velixor");
+  } catch (const UnreadableKeyFile& e) {
+    file.error = "cannot read '" + path + "': " + e.why();
   } catch (const BadToken& e) {
     file.error = path + ":" + std::to_string(e.line()) + ": " + e.what();
   }
+  file.warnings = warnings.str();
   return file;
 }
 
 Playback::Playback(PlayFile file, Host& host, std::ostream& err)
-    : path_(std::move(file.path)), steps_(std::move(file.steps)), host_(host), err_(err) {}
+    : path_(std::move(file.path)),
+      files_(std::move(file.files)),
+      script_(files_.files(), {}),
+      host_(host),
+      err_(err) {
+  err_ << file.warnings;
+  step_ = script_.next_step();
+}
 
 namespace {
 
@@ -58,13 +48,13 @@ std::uint64_t reads_of(const ScriptStep& step) {
 }  // namespace
 
 void Playback::step_done() {
-  ++next_;
+  step_ = script_.next_step();
   used_ = 0;
 }
 
 void Playback::take_reached() {
-  while (next_ < steps_.size()) {
-    const ScriptStep& step = steps_[next_];
+  while (step_) {
+    const ScriptStep& step = *step_;
     if (step.kind == ScriptStep::Kind::pin)
       pinned_.push_back(step.seconds);
     else if (step.kind == ScriptStep::Kind::stamp)
@@ -95,7 +85,7 @@ Key Playback::read(Keyboard& keyboard) {
   host_.poll_keys(keyboard.queue());
   keyboard.queue().clear();
 
-  const ScriptStep& step = steps_[next_];
+  const ScriptStep& step = *step_;
   const std::uint64_t n = used_++;
   Key key;
   if (step.kind == ScriptStep::Kind::key)

@@ -2,28 +2,29 @@
 // pinned clock readings; then the player's keyboard again.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "platform/keyboard.h"
 #include "script/key_script.h"
+#include "script/script_stream.h"
 
 namespace vx {
 
-// A script read for --play, or the one line that says what is wrong with the file.
+// A script checked for --play, or the one line that says what is wrong with the file.
 struct PlayFile {
   std::string path;
-  std::vector<ScriptStep> steps;
-  std::string error;  // "FILE:LINE: ..." naming the token
+  ReadableKeyFiles files;  // the file, or its copy when it can be read only once
+  std::string error;       // "FILE:LINE: ..." naming the token, or why the file cannot be read
+  std::string warnings;    // told when the playback starts
 };
 
-// Reads and checks the whole file, so a bad one is told before any window opens. A recording
-// whose last line is unfinished is refused here: played, it would stop short of what it shows.
+// Checks the whole file, so a bad one is told before any window opens; it is played as it is
+// read again (a pipe from a copy made as it is checked). A recording whose last line is unfinished
+// plays up to its last whole line, with a warning.
 PlayFile read_play_file(const std::string& path);
 
 class Playback : public KeySource {
@@ -37,7 +38,7 @@ class Playback : public KeySource {
   Key read(Keyboard& keyboard) override;
   // The value the script pins for this reading of the time of day, if it does.
   std::optional<double> pinned_time();
-  bool ended() const { return next_ == steps_.size(); }
+  bool ended() const { return !step_; }
 
  private:
   // Moves past the steps that are not reads, taking in their pins and stamps.
@@ -45,13 +46,14 @@ class Playback : public KeySource {
   void step_done();
 
   std::string path_;
-  std::vector<ScriptStep> steps_;
+  ReadableKeyFiles files_;
+  ScriptStream script_;
   Host& host_;
   std::ostream& err_;
-  std::size_t next_ = 0;       // the step being read
-  std::uint64_t used_ = 0;     // reads already taken from it
-  std::deque<double> pinned_;  // pins reached and not yet read
-  std::optional<double> due_;  // the stamp of the next key
+  std::optional<ScriptStep> step_;  // the step being read
+  std::uint64_t used_ = 0;          // reads already taken from it
+  std::deque<double> pinned_;       // pins reached and not yet read
+  std::optional<double> due_;       // the stamp of the next key
   bool told_end_ = false;
 };
 

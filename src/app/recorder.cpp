@@ -1,11 +1,13 @@
 #include "app/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -14,9 +16,32 @@
 
 namespace vx {
 
-RecordFile::RecordFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) error_ = "cannot create the recording '" + path + "': " + std::strerror(errno);
+RecordFile::RecordFile(const std::string& path, bool overwrite) : path_(path) {
+  // A pipe whose reader has gone fails the write (EPIPE), which the recorder tells, instead of
+  // ending the game by the signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Without O_NONBLOCK a named pipe with no reader would hold the program here, silently, until
+  // one came; with it the open fails at once.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error_ = "cannot create the recording '" + path + "': " + std::strerror(errno) +
+             (errno == ENXIO ? " (a named pipe with no reader)" : "");
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error_ = "cannot create the recording '" + path + "': " + std::strerror(errno);
+  } else if (S_ISREG(st.st_mode) && st.st_size > 0 && !overwrite) {
+    error_ = "the recording '" + path + "' would replace a file that is not empty (" +
+             std::to_string(st.st_size) + " bytes); --force replaces it";
+  } else if ((S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) ||
+             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error_ = "cannot create the recording '" + path + "': " + std::strerror(errno);
+  }
+  if (error_.empty())
+    fd_ = fd;
+  else
+    ::close(fd);
 }
 
 RecordFile::~RecordFile() {
@@ -30,25 +55,20 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
 
 bool RecordFile::write_all(const std::string& text) {
   if (fd_ < 0) return false;
-  for (;;) {
-    const ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n == static_cast<ssize_t>(text.size())) return true;
+  // A line goes in one write; when a fault cuts it (a full disk), the rest is tried, so that
+  // the failure comes with the system's reason. The file then ends in an unfinished line,
+  // which the replay leaves out.
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    // A part of the line is on the disk: the file ends in an unfinished line, which the replay
-    // leaves out. Nothing more is written after it.
-    if (n >= 0) errno = n == 0 ? ENOSPC : 0;
-    return false;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
   }
+  return true;
 }
-
-namespace {
-
-// After a failed write_all.
-std::string why_not_written() {
-  return errno != 0 ? std::strerror(errno) : "only a part of a line was written";
-}
-
-}  // namespace
 
 Recorder::Recorder(RecordFile file, Host& host, std::ostream& err)
     : file_(std::move(file)), host_(host), err_(err) {
@@ -56,7 +76,7 @@ Recorder::Recorder(RecordFile file, Host& host, std::ostream& err)
                              "  # a game of VELIXOR: velixor-replay --keys FILE plays it again\n"
                              "start:" +
                              time_of_day_text(host_.time_of_day()) + "\n";
-  if (!file_.write_all(header)) give_up(why_not_written());
+  if (!file_.write_all(header)) give_up(std::strerror(errno));
 }
 
 Recorder::~Recorder() {
@@ -93,7 +113,7 @@ void Recorder::write_line(const std::string& tokens) {
     line += " idle:" + std::to_string(std::min(empty_reads_, kMaxScriptCount));
   if (!tokens.empty()) line += " " + tokens;
   line += "\n";
-  if (!file_.write_all(line)) give_up(why_not_written());
+  if (!file_.write_all(line)) give_up(std::strerror(errno));
 }
 
 void Recorder::give_up(const std::string& why) {

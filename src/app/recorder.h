@@ -11,10 +11,12 @@
 namespace vx {
 
 // The file a recording goes to, created before the window opens so a bad path is told at once.
+// A pipe or a terminal is written as it is; a named pipe must have its reader already.
 class RecordFile {
  public:
-  // Creates (or empties) the file; error() says why when it cannot.
-  explicit RecordFile(const std::string& path);
+  // Creates the file, or empties it when `overwrite` is given: a file that already holds
+  // something is refused without it. error() says why when it cannot be used.
+  explicit RecordFile(const std::string& path, bool overwrite = false);
   ~RecordFile();
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&&) = delete;
@@ -23,7 +25,7 @@ class RecordFile {
   const std::string& path() const { return path_; }
   const std::string& error() const { return error_; }
   bool open() const { return fd_ >= 0; }
-  // The whole text in one write; false (errno set, or 0 for a part written) when it fails.
+  // The whole text, in one write unless a fault cuts it; false with errno set when it fails.
   bool write_all(const std::string& text);
 
  private:

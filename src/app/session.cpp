@@ -5,7 +5,7 @@
 namespace vx {
 
 std::optional<SessionFiles> open_session_files(const std::string& play, const std::string& record,
-                                               std::string& error) {
+                                               std::string& error, bool overwrite) {
   SessionFiles files;
   if (!play.empty()) {
     files.play = read_play_file(play);
@@ -15,7 +15,7 @@ std::optional<SessionFiles> open_session_files(const std::string& play, const st
     }
   }
   if (!record.empty()) {
-    files.record.emplace(record);
+    files.record.emplace(record, overwrite);
     if (!files.record->open()) {
       error = files.record->error();
       return std::nullopt;

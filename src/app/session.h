@@ -20,10 +20,11 @@ struct SessionFiles {
   std::optional<RecordFile> record;
 };
 
-// Reads the file to play, then creates the one to record. Empty paths ask for nothing. Returns
-// nullopt and sets error to one line when a file cannot be used.
+// Checks the file to play, then creates the one to record, which may replace a file that holds
+// something only when `overwrite` is given. Empty paths ask for nothing. Returns nullopt and
+// sets error to one line when a file cannot be used.
 std::optional<SessionFiles> open_session_files(const std::string& play, const std::string& record,
-                                               std::string& error);
+                                               std::string& error, bool overwrite = false);
 
 // The window's host as the game sees it under a session: the time of day comes from the
 // recording played while it pins one, and every reading goes into the recording made.

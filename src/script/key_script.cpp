@@ -81,12 +81,23 @@ struct ViewSource {
 struct StreamSource {
   std::streambuf& in;
   std::string& token;
+  std::size_t& line;
+  std::size_t& column;
   int peek() {
     const auto c = in.sgetc();
     return c == std::char_traits<char>::eof() ? kEnd : c;
   }
-  void skip() { in.sbumpc(); }
-  void take() { token.push_back(static_cast<char>(in.sbumpc())); }
+  void skip() { count(in.sbumpc()); }
+  void take() { token.push_back(static_cast<char>(count(in.sbumpc()))); }
+  int count(int c) {
+    if (c == '\n') {
+      ++line;
+      column = 0;
+    } else if (++column > kMaxLineLength) {
+      throw LongLine(line);
+    }
+    return c;
+  }
 };
 
 // Skips whitespace and comments; false at the end of the script.
@@ -257,14 +268,20 @@ std::vector<std::string_view> split_tokens(std::string_view script) {
   return tokens;
 }
 
+LongLine::LongLine(std::size_t line)
+    : std::runtime_error("line " + std::to_string(line) + " is longer than " +
+                         std::to_string(kMaxLineLength) + " bytes"),
+      line_(line) {}
+
 TokenReader::TokenReader(std::istream& in) : in_(in) {}
 
 bool TokenReader::next(std::string& token) {
   token.clear();
   std::streambuf* buffer = in_.rdbuf();
   if (!buffer) return false;
-  StreamSource source{*buffer, token};
+  StreamSource source{*buffer, token, line_, column_};
   if (!at_next_token(source)) return false;
+  token_line_ = line_;
   take_token(source);
   return true;
 }

@@ -2,6 +2,7 @@
 // and empty reads, each with an optional repeat count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -47,16 +48,34 @@ class BadToken : public std::runtime_error {
 // quotes starts a comment that runs to the end of the line.
 std::vector<std::string_view> split_tokens(std::string_view script);
 
+// The longest line a script read from a file may have, in bytes: a file without line ends is
+// refused rather than held whole.
+inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+
+// A line of a streamed script longer than kMaxLineLength.
+class LongLine : public std::runtime_error {
+ public:
+  explicit LongLine(std::size_t line);
+  std::size_t line() const { return line_; }
+
+ private:
+  std::size_t line_;
+};
+
 // The same tokens read from a stream one at a time, so that a script of any length costs no
-// more memory than its longest token.
+// more memory than its longest line.
 class TokenReader {
  public:
   explicit TokenReader(std::istream& in);
-  // The next token into `token`; false at the end of the stream.
+  // The next token into `token`; false at the end of the stream. Throws LongLine.
   bool next(std::string& token);
+  // The line the last token began on, counted from 1.
+  std::size_t line() const { return token_line_; }
 
  private:
   std::istream& in_;
+  std::size_t line_ = 1, column_ = 0;  // where the stream stands
+  std::size_t token_line_ = 0;
 };
 
 // One token: "text" (with \" and \\), a key name, or idle:N, each optionally followed by *N.

@@ -1,8 +1,13 @@
 #include "script/script_stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ios>
@@ -21,13 +26,19 @@ bool joinable(const ScriptStep& run, const ScriptStep& next) {
          next.times <= std::numeric_limits<std::uint64_t>::max() - run.times;
 }
 
-UnreadableKeyFile unreadable(const std::string& path, const std::string& why = {}) {
-  return UnreadableKeyFile("cannot read key file '" + path + "'" + (why.empty() ? "" : ": " + why));
+// The system's reason for the last failure, or `otherwise` when it gave none.
+std::string reason(const char* otherwise) {
+  return errno != 0 ? std::strerror(errno) : otherwise;
 }
 
 }  // namespace
 
-ScriptStream::ScriptStream(std::vector<std::string> key_files, std::vector<std::string_view> args,
+UnreadableKeyFile::UnreadableKeyFile(const std::string& path, const std::string& why)
+    : std::runtime_error("cannot read key file '" + path + "'" + (why.empty() ? "" : ": " + why)),
+      path_(path),
+      why_(why) {}
+
+ScriptStream::ScriptStream(std::vector<KeyFile> key_files, std::vector<std::string_view> args,
                            std::ostream* warnings, std::string_view program)
     : key_files_(std::move(key_files)),
       args_(std::move(args)),
@@ -73,15 +84,26 @@ std::streamoff cut_recording_limit(std::ifstream& file) {
 }  // namespace
 
 void ScriptStream::open_next_file() {
-  const std::string& path = key_files_[next_file_++];
+  const KeyFile& key_file = key_files_[next_file_++];
+  const std::string& name = key_file.name;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw unreadable(path, "is a directory");
-  file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!*file_) throw unreadable(path);
-  file_limit_ = cut_recording_limit(*file_);
+  if (std::filesystem::is_directory(key_file.path, ec))
+    throw UnreadableKeyFile(name, "is a directory");
+  errno = 0;
+  file_ = std::make_unique<std::ifstream>(key_file.path, std::ios::binary);
+  if (!*file_) throw UnreadableKeyFile(name, reason("it cannot be opened"));
+  const std::filesystem::file_status status = std::filesystem::status(key_file.path, ec);
+  file_size_ = std::filesystem::is_regular_file(status)
+                   ? static_cast<std::streamoff>(std::filesystem::file_size(key_file.path, ec))
+                   : -1;
+  try {
+    file_limit_ = cut_recording_limit(*file_);
+  } catch (const std::ios_base::failure&) {
+    throw UnreadableKeyFile(name, reason("a read failed"));
+  }
   if (file_limit_ >= 0 && warnings_) {
     if (!program_.empty()) *warnings_ << program_ << ": ";
-    *warnings_ << "warning: the last line of recording '" << path
+    *warnings_ << "warning: the last line of recording '" << name
                << "' is unfinished (cut short while it was written); it is left out\n";
   }
   tokens_in_source_ = 0;
@@ -89,10 +111,18 @@ void ScriptStream::open_next_file() {
 }
 
 bool ScriptStream::next_file_token(std::string& token) {
-  if (!reader_->next(token)) return false;
+  const bool got = reader_->next(token);
+  std::streambuf& buffer = *file_->rdbuf();
+  // A file cut while it is read would play as a shorter script, and pass for one.
+  if (file_size_ >= 0 && (!got || buffer.sgetc() == std::char_traits<char>::eof())) {
+    const std::streamoff at = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+    if (at >= 0 && at < file_size_)
+      throw UnreadableKeyFile(key_files_[next_file_ - 1].name, "it shrank while it was read");
+  }
+  if (!got) return false;
   if (file_limit_ < 0) return true;
   // A token that ends past the last whole line belongs to the line that was cut.
-  const std::streamoff at = file_->rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+  const std::streamoff at = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
   return at >= 0 && at <= file_limit_;
 }
 
@@ -100,9 +130,12 @@ bool ScriptStream::next_token(std::string& token) {
   for (;;) {
     if (reader_) {
       try {
+        errno = 0;
         if (next_file_token(token)) return true;
       } catch (const std::ios_base::failure&) {
-        throw unreadable(key_files_[next_file_ - 1], std::strerror(errno));
+        throw UnreadableKeyFile(key_files_[next_file_ - 1].name, reason("a read failed"));
+      } catch (const LongLine& e) {
+        throw UnreadableKeyFile(key_files_[next_file_ - 1].name, e.what());
       }
       reader_.reset();
       file_.reset();
@@ -124,11 +157,16 @@ bool ScriptStream::next_token(std::string& token) {
 std::optional<ScriptStep> ScriptStream::next_parsed() {
   std::string token;
   if (!next_token(token)) return std::nullopt;
-  ScriptStep step = parse_token(token);
-  const bool first_of_source = tokens_in_source_++ == 0;
-  if (step.kind == ScriptStep::Kind::header && !first_of_source)
-    throw BadToken(token, "the recording header must be the first token of its file");
-  return step;
+  try {
+    ScriptStep step = parse_token(token);
+    const bool first_of_source = tokens_in_source_++ == 0;
+    if (step.kind == ScriptStep::Kind::header && !first_of_source)
+      throw BadToken(token, "the recording header must be the first token of its file");
+    return step;
+  } catch (BadToken& e) {
+    e.set_line(line());
+    throw;
+  }
 }
 
 std::optional<ScriptStep> ScriptStream::next_step() {
@@ -145,7 +183,7 @@ std::optional<ScriptStep> ScriptStream::next_step() {
   return std::exchange(pending_, std::nullopt);
 }
 
-std::optional<double> check_script(const std::vector<std::string>& key_files,
+std::optional<double> check_script(const std::vector<KeyFile>& key_files,
                                    const std::vector<std::string_view>& args,
                                    std::ostream& warnings, std::string_view program) {
   ScriptStream script(key_files, args, &warnings, program);
@@ -153,6 +191,103 @@ std::optional<double> check_script(const std::vector<std::string>& key_files,
   while (std::optional<ScriptStep> step = script.next_parsed())
     if (step->kind == ScriptStep::Kind::start) start = step->seconds;
   return start;
+}
+
+namespace {
+
+// Writes all of `size` bytes; false with errno set when a write fails.
+bool write_fully(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies what `in` gives to a new temporary file, whose path it returns. Only a line is bounded,
+// as when the file is read: a script may be of any length.
+std::string copy_to_temporary(int in, const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/velixor-keys-XXXXXX";
+  const int out = ::mkostemp(path.data(), O_CLOEXEC);
+  if (out < 0)
+    throw UnreadableKeyFile(name,
+                            std::string("no temporary copy can be made: ") + std::strerror(errno));
+  std::string failure;
+  std::size_t line = 1, column = 0;
+  std::vector<char> buffer(64 * 1024);
+  while (failure.empty()) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = std::strerror(errno);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n && failure.empty(); ++i) {
+      if (buffer[static_cast<std::size_t>(i)] == '\n') {
+        ++line;
+        column = 0;
+      } else if (++column > kMaxLineLength) {
+        failure = LongLine(line).what();
+      }
+    }
+    if (failure.empty() && !write_fully(out, buffer.data(), static_cast<std::size_t>(n)))
+      failure = std::string("its temporary copy cannot be written: ") + std::strerror(errno);
+  }
+  if (::close(out) != 0 && failure.empty())
+    failure = std::string("its temporary copy cannot be written: ") + std::strerror(errno);
+  if (!failure.empty()) {
+    ::unlink(path.c_str());
+    throw UnreadableKeyFile(name, failure);
+  }
+  return path;
+}
+
+}  // namespace
+
+ReadableKeyFiles::ReadableKeyFiles(const std::vector<std::string>& paths) {
+  try {
+    for (const std::string& path : paths) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) throw UnreadableKeyFile(path, std::strerror(errno));
+      struct stat st {};
+      std::string failure;
+      if (::fstat(fd, &st) != 0)
+        failure = std::strerror(errno);
+      else if (S_ISDIR(st.st_mode))
+        failure = "is a directory";
+      if (failure.empty() && S_ISREG(st.st_mode)) {
+        files_.emplace_back(path);
+      } else if (failure.empty()) {
+        try {
+          copies_.push_back(copy_to_temporary(fd, path));
+        } catch (...) {
+          ::close(fd);
+          throw;
+        }
+        files_.emplace_back(path, copies_.back());
+      }
+      ::close(fd);
+      if (!failure.empty()) throw UnreadableKeyFile(path, failure);
+    }
+  } catch (...) {
+    for (const std::string& copy : copies_) ::unlink(copy.c_str());
+    throw;
+  }
+}
+
+ReadableKeyFiles::~ReadableKeyFiles() {
+  for (const std::string& copy : copies_) ::unlink(copy.c_str());
+}
+
+ReadableKeyFiles::ReadableKeyFiles(ReadableKeyFiles&& other) noexcept
+    : files_(std::exchange(other.files_, {})), copies_(std::exchange(other.copies_, {})) {}
+
+ReadableKeyFiles& ReadableKeyFiles::operator=(ReadableKeyFiles&& other) noexcept {
+  std::swap(files_, other.files_);
+  std::swap(copies_, other.copies_);
+  return *this;
 }
 
 }  // namespace vx

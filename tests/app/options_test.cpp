@@ -21,6 +21,8 @@ TEST(Options, AcceptsEachSpellingAndValueForm) {
   EXPECT_EQ(parse({"--scale", "3"}).options.scale, 3);
   EXPECT_EQ(parse({"--scale=8"}).options.scale, 8);
   EXPECT_EQ(parse({"--record", "a.keys"}).options.record, "a.keys");
+  EXPECT_TRUE(parse({"--record", "a.keys", "--force"}).options.force);
+  EXPECT_FALSE(parse({"--record", "a.keys"}).options.force);
   EXPECT_EQ(parse({"--play=b.keys"}).options.play, "b.keys");
   ParsedOptions none = parse({});
   EXPECT_TRUE(none.error.empty());
@@ -55,8 +57,9 @@ TEST(Options, NamesWhatIsWrong) {
 
 TEST(Options, UsageNamesEveryOption) {
   const std::string usage = usage_text();
-  for (std::string_view name : {"--help", "-h", "--version", "--window", "--fullscreen",
-                                "--scale N", "--no-sound", "--record FILE", "--play FILE"})
+  for (std::string_view name :
+       {"--help", "-h", "--version", "--window", "--fullscreen", "--scale N", "--no-sound",
+        "--record FILE", "--force", "--play FILE"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   // A terminal of 80 columns shows it without wrapping.
   std::size_t line_start = 0;

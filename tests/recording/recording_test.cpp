@@ -25,6 +25,7 @@
 #include "replay/replay.h"
 #include "script/key_script.h"
 #include "script/run.h"
+#include "support/fifo.h"
 
 namespace vx {
 namespace {
@@ -196,6 +197,27 @@ TEST_F(RecordedGame, PlaysBackThenHandsTheKeyboardToThePlayer) {
   }
 }
 
+// A named pipe can be read only once, yet it is checked whole before it plays, as a file is.
+TEST_F(RecordedGame, PlaysFromANamedPipeAsFromItsFile) {
+  const std::string recording = slurp(*path_);
+  for (const bool bad : {false, true}) {
+    ScratchFifo fifo("game.keys");
+    ASSERT_FALSE(fifo.path().empty());
+    FifoWriter writer(fifo.path(), bad ? recording + "at:99 Entr\n" : recording);
+    SessionFiles files;
+    files.play = read_play_file(fifo.path());
+    if (bad) {
+      EXPECT_NE(files.play->error.find("bad token 'Entr'"), std::string::npos) << files.play->error;
+      continue;
+    }
+    ASSERT_EQ(files.play->error, "");
+    auto host = std::make_unique<WindowLikeHost>(20 * 3600.0);
+    keys(*host, "idle:" + std::to_string(reads_ - 1) + " idle:5");
+    std::ostringstream err;
+    expect_same_game(play_session(*host, std::move(files), err), *recorded_);
+  }
+}
+
 TEST_F(RecordedGame, ACutRecordingPlaysUpToItsLastWholeLine) {
   std::string text = slurp(*path_);
   const std::size_t last_line = text.rfind('\n', text.size() - 2) + 1;
@@ -207,30 +229,105 @@ TEST_F(RecordedGame, ACutRecordingPlaysUpToItsLastWholeLine) {
   EXPECT_EQ(run_replay(args, out, err), 0) << err.str();
   EXPECT_NE(err.str().find("is unfinished"), std::string::npos) << err.str();
 
-  const PlayFile refused = read_play_file(cut_path);
-  const auto lines = std::count(text.begin(), text.begin() + last_line, '\n');
-  EXPECT_EQ(refused.error.find(cut_path + ":" + std::to_string(lines + 1) + ": "), 0u)
-      << refused.error;
+  // --play plays it as the tool does: the same game as the file without its cut line.
+  const std::string whole_path = scratch("whole_lines.keys");
+  std::ofstream(whole_path, std::ios::binary) << text.substr(0, last_line);
+  const auto played = [](const std::string& path, std::string& told) {
+    auto host = std::make_unique<WindowLikeHost>(20 * 3600.0);
+    SessionFiles files;
+    files.play = read_play_file(path);
+    EXPECT_EQ(files.play->error, "");
+    std::ostringstream err;
+    Outcome outcome = play_session(*host, std::move(files), err);
+    told = err.str();
+    return outcome;
+  };
+  std::string told_cut, told_whole;
+  const Outcome cut = played(cut_path, told_cut), whole = played(whole_path, told_whole);
+  EXPECT_TRUE(cut.screen == whole.screen);
+  EXPECT_EQ(cut.state, whole.state);
+  EXPECT_EQ(cut.tones, whole.tones);
+  EXPECT_NE(told_cut.find("velixor: warning: the last line of recording '" + cut_path +
+                          "' is unfinished"),
+            std::string::npos)
+      << told_cut;
+  EXPECT_EQ(told_whole.find("warning"), std::string::npos) << told_whole;
   std::filesystem::remove(cut_path);
+  std::filesystem::remove(whole_path);
 }
 
+// A full disk, or a pipe whose reader has gone: the game never dies of a write.
 TEST(Recording, AFailingDiskIsToldOnceAndTheGameGoesOn) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   auto plain = std::make_unique<WindowLikeHost>(15 * 3600.0);
   keys(*plain, kPlayed);
   const Outcome unrecorded = play_session(*plain, {}, std::cerr);
 
-  auto host = std::make_unique<WindowLikeHost>(15 * 3600.0);
-  keys(*host, kPlayed);
-  SessionFiles files;
-  files.record.emplace("/dev/full");
-  ASSERT_TRUE(files.record->open()) << files.record->error();
-  std::ostringstream err;
-  const Outcome recorded = play_session(*host, std::move(files), err);
-  expect_same_game(recorded, unrecorded);
-  const std::string told = err.str();
-  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-  EXPECT_NE(told.find("the recording '/dev/full' stops here"), std::string::npos) << told;
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string pipe_path = "/dev/fd/" + std::to_string(ends[1]);
+  struct Case {
+    std::string path, why;
+  } cases[] = {{"/dev/full", "No space left on device"}, {pipe_path, "Broken pipe"}};
+  for (const Case& c : cases) {
+    if (!std::filesystem::exists(c.path)) continue;  // no /dev/full here
+    auto host = std::make_unique<WindowLikeHost>(15 * 3600.0);
+    keys(*host, kPlayed);
+    SessionFiles files;
+    files.record.emplace(c.path);
+    ASSERT_TRUE(files.record->open()) << files.record->error();
+    if (c.path == pipe_path) ::close(ends[0]);  // the reader goes away
+    std::ostringstream err;
+    const Outcome recorded = play_session(*host, std::move(files), err);
+    expect_same_game(recorded, unrecorded);
+    const std::string told = err.str();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("the recording '" + c.path + "' stops here (" + c.why + ")"),
+              std::string::npos)
+        << told;
+  }
+  ::close(ends[1]);
+}
+
+// A file that holds something is kept unless the player says to replace it; a named pipe with
+// no reader is told at once rather than waited on; what is not a regular file is written as it
+// is.
+TEST(Recording, WhereARecordingMayGoIsSettledBeforeTheGameStarts) {
+  ScratchFifo fifo("no_reader.keys");
+  ASSERT_FALSE(fifo.path().empty());
+  const std::string full = scratch("holds_a_game.keys"), empty = scratch("empty.keys");
+  constexpr std::string_view kGame = "recording:1\nat:1 Space\n";
+  struct Case {
+    std::string path;
+    bool overwrite;
+    std::string error;  // its start; empty: the file is used
+    std::size_t size_after;
+  } cases[] = {
+      {full, false,
+       "the recording '" + full + "' would replace a file that is not empty (23 bytes); --force",
+       kGame.size()},
+      {full, true, "", 0},
+      {empty, false, "", 0},
+      {fifo.path(), false,
+       "cannot create the recording '" + fifo.path() +
+           "': No such device or address (a named pipe with no reader)",
+       0},
+      {"/dev/null", false, "", 0},
+  };
+  ::alarm(60);  // a named pipe's open that waits for a reader ends the test
+  for (const Case& c : cases) {
+    std::ofstream(full, std::ios::binary) << kGame;
+    std::ofstream(empty, std::ios::binary).close();
+    std::string error;
+    const std::optional<SessionFiles> files = open_session_files("", c.path, error, c.overwrite);
+    EXPECT_EQ(files.has_value(), c.error.empty()) << c.path;
+    EXPECT_EQ(error.find(c.error), 0u) << error;
+    if (c.path == full || c.path == empty) {
+      EXPECT_EQ(std::filesystem::file_size(c.path), c.size_after) << c.path << " " << c.overwrite;
+    }
+  }
+  ::alarm(0);
+  std::filesystem::remove(full);
+  std::filesystem::remove(empty);
 }
 
 TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
@@ -242,7 +339,13 @@ TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
       {dir + "no_such.keys", "", "cannot read '" + dir + "no_such.keys'"},
       {dir + "bad_token.keys", "", dir + "bad_token.keys:4: bad token 'Entr'"},
       {"", dir + "no_such_dir/out.keys", "cannot create the recording '" + dir + "no_such_dir"},
+      // Read as it is played, with no more held than a line.
+      {::testing::TempDir(), "", "cannot read '" + ::testing::TempDir() + "': is a directory"},
+      {"/dev/zero", "", "cannot read '/dev/zero': line 1 is longer than 1048576 bytes"},
+      {dir + "no_ends.keys", "",
+       "cannot read '" + dir + "no_ends.keys': line 2 is longer than 1048576 bytes"},
   };
+  std::ofstream(dir + "no_ends.keys") << "Space\n" << std::string(kMaxLineLength + 1, ' ');
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(open_session_files(c.play, c.record, error));
@@ -251,6 +354,7 @@ TEST(Recording, FilesThatCannotBeUsedAreNamedBeforeTheGameStarts) {
   std::string error;
   EXPECT_TRUE(open_session_files("", "", error));
   std::filesystem::remove(dir + "bad_token.keys");
+  std::filesystem::remove(dir + "no_ends.keys");
 }
 
 // The window knows how late the game woke from its last wait; a session in between passes that on,

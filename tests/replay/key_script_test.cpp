@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/key_script.h"
@@ -223,6 +225,58 @@ TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
   EXPECT_EQ(check_script({file_with("late_start.keys", "recording:1 Space start:08:00:00\n")}, {},
                          warnings),
             std::optional<double>(8 * 3600.0));
+}
+
+// A file cut while it is read must not pass for a shorter script; a bad token is told with its
+// line, and a line is held only up to its bound.
+TEST(KeyScript, AStreamedFileTellsWhatWentWrongAndWhere) {
+  const std::string path = ::testing::TempDir() + "streamed_faults.keys";
+  const auto write = [&](const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  std::string lines;
+  for (int i = 0; i < 50000; ++i) lines += "Space\nEnter\n";
+  write(lines);
+  {
+    ScriptStream script({path}, {});
+    ASSERT_TRUE(script.next_step());
+    std::filesystem::resize_file(path, 1000);
+    try {
+      while (script.next_step()) {
+      }
+      ADD_FAILURE() << "the cut file read as a whole one";
+    } catch (const UnreadableKeyFile& e) {
+      EXPECT_EQ(e.what(), "cannot read key file '" + path + "': it shrank while it was read");
+    }
+  }
+  write("Space\n\n  Enter # Entr\n Up Entr\n");
+  try {
+    ScriptStream script({path}, {});
+    while (script.next_step()) {
+    }
+    ADD_FAILURE() << "the bad token was read";
+  } catch (const BadToken& e) {
+    EXPECT_EQ(e.line(), 4u);
+    EXPECT_EQ(e.token(), "Entr");
+  }
+  // The bound counts a line's bytes, not its tokens': a line of many short tokens is held too.
+  std::string longest;
+  while (longest.size() + 3 <= kMaxLineLength) longest += "Up ";
+  longest.resize(kMaxLineLength, ' ');
+  for (const auto& [text, ok] :
+       {std::pair{longest + "\n" + longest, true}, std::pair{"Up\n" + longest + " ", false}}) {
+    write(text);
+    ScriptStream script({path}, {});
+    const auto read_all = [&] {
+      while (script.next_step()) {
+      }
+    };
+    if (ok)
+      EXPECT_NO_THROW(read_all());
+    else
+      EXPECT_THROW(read_all(), UnreadableKeyFile);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(KeyScript, StepsBecomeTheHostsScript) {

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "replay/outputs.h"
 #include "replay/replay.h"
+#include "script/key_script.h"
+#include "support/fifo.h"
 #include "support/game_fixture.h"
 #include "support/whole_game.h"
 
@@ -78,6 +83,95 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// Whatever is wrong with a key file, the tool says which file and why in one line, and exits 2.
+TEST(ReplayTool, AKeyFileThatCannotBeReadIsOneLineAndExitTwo) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("velixor_unreadable_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string no_ends = (dir / "no_ends.keys").string();
+  std::ofstream(no_ends, std::ios::binary) << "Space " << std::string(kMaxLineLength, 'x');
+  const std::string locked = (dir / "locked.keys").string();
+  std::ofstream(locked) << "Space\n";
+  fs::permissions(locked, fs::perms::none);
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {dir.string(), "cannot read key file '" + dir.string() + "': is a directory"},
+      {(dir / "none.keys").string(),
+       "cannot read key file '" + (dir / "none.keys").string() + "': No such file or directory"},
+      {no_ends, "cannot read key file '" + no_ends + "': line 1 is longer than 1048576 bytes"},
+      {"/dev/zero", "cannot read key file '/dev/zero': line 1 is longer than 1048576 bytes"},
+      {locked, "cannot read key file '" + locked + "': Permission denied"},
+  };
+  for (const Case& c : cases) {
+    if (c.file == locked && geteuid() == 0) continue;  // root reads it all the same
+    if (!fs::exists(c.file) && c.file.starts_with("/dev/")) continue;
+    Outcome r = replay({"--keys", c.file});
+    EXPECT_EQ(r.exit_code, 2) << c.file;
+    EXPECT_EQ(r.err, "velixor-replay: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  fs::remove_all(dir);
+}
+
+// A script that can be read only once (a pipe, a named pipe) is checked and played whole all the
+// same, from a copy that is gone when the run is.
+TEST(ReplayTool, AScriptThroughAPipeIsPlayedWhole) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("velixor_piped_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string script = "Space \"ANA\" Enter \"BETO\" Enter idle:2 Right*3 Enter idle:9\n";
+  const std::string keys = (dir / "duel.keys").string(), state = (dir / "state.json").string();
+  std::ofstream(keys) << script;
+  ASSERT_EQ(replay({"--keys", keys, "--state", state}).exit_code, 0);
+  const std::string played = slurp(state);
+  ASSERT_NE(played.find("\"BETO\""), std::string::npos);
+
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved_tmpdir = tmpdir ? tmpdir : "";
+  const fs::path copies = dir / "copies";
+  fs::create_directories(copies);
+  ::setenv("TMPDIR", copies.c_str(), 1);
+  for (const std::string way : {"pipe", "fifo", "bad fifo"}) {
+    fs::remove(state);
+    const std::string text = way == "bad fifo" ? script + "Entr\n" : script;
+    int ends[2] = {-1, -1};
+    std::string path;
+    std::optional<ScratchFifo> fifo;
+    std::optional<FifoWriter> writer;
+    if (way == "pipe") {
+      ASSERT_EQ(::pipe(ends), 0);
+      ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      ::close(ends[1]);
+      path = "/dev/fd/" + std::to_string(ends[0]);
+    } else {
+      fifo.emplace("keys");
+      ASSERT_FALSE(fifo->path().empty());
+      writer.emplace(fifo->path(), text);
+      path = fifo->path();
+    }
+    const Outcome r = replay({"--keys", path, "--state", state});
+    if (way == "bad fifo") {
+      EXPECT_EQ(r.exit_code, 2) << way;
+      EXPECT_NE(r.err.find("bad token 'Entr'"), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(state));
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << way << ": " << r.err;
+      EXPECT_EQ(slurp(state), played) << way;
+    }
+    for (const fs::directory_entry& left : fs::directory_iterator(copies))
+      EXPECT_FALSE(left.path().filename().string().starts_with("velixor-keys-"))
+          << way << ": the copy is left behind";
+    if (ends[0] >= 0) ::close(ends[0]);
+  }
+  if (tmpdir)
+    ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  fs::remove_all(dir);
 }
 
 // A key file is read as the game goes, yet checked whole first: a bad token at its very end

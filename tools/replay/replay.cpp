@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/assembly.h"
 #include "app/options.h"
@@ -90,13 +91,13 @@ struct RunResult {
 // The game and everything it draws through, on the heap: the screen is large. The script is read
 // as the game asks for keys, and the tones go straight to their file (or nowhere), so the run's
 // memory does not grow with its length.
-RunResult play(const ReplayOptions& options, std::optional<double> start_of_day, std::ostream& err,
-               bool& outputs_ok) {
+RunResult play(const ReplayOptions& options, const std::vector<KeyFile>& key_files,
+               std::optional<double> start_of_day, std::ostream& err, bool& outputs_ok) {
   auto host = std::make_unique<HeadlessHost>(options.clock);
   host->set_max_polls(options.max_polls);
   // A start: token holds from the run's first moment, wherever the script has it.
   if (start_of_day) host->set_start_of_day(*start_of_day);
-  ScriptStream script(options.key_files, options.tokens);
+  ScriptStream script(key_files, options.tokens);
   host->set_script_feed([&script](HeadlessHost& h) {
     const std::optional<ScriptStep> step = script.next_step();
     if (step && step->kind != ScriptStep::Kind::start) add_to_script(h, *step);
@@ -191,6 +192,7 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
     return 2;
   };
   ReplayOptions options;
+  ReadableKeyFiles key_files;
   std::optional<double> start_of_day;
   try {
     options = parse_replay_options(args);
@@ -199,7 +201,8 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
       return 0;
     }
     // The whole script is checked before the game starts, then read again as the game runs.
-    start_of_day = check_script(options.key_files, options.tokens, err, "velixor-replay");
+    key_files = ReadableKeyFiles(options.key_files);
+    start_of_day = check_script(key_files.files(), options.tokens, err, "velixor-replay");
   } catch (const BadOption& e) {
     return refused(e);
   } catch (const BadToken& e) {
@@ -213,7 +216,7 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
 
   try {
     bool outputs_ok = false;
-    RunResult result = play(options, start_of_day, err, outputs_ok);
+    RunResult result = play(options, key_files.files(), start_of_day, err, outputs_ok);
     if (!outputs_ok) return 1;
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
