@@ -1,7 +1,8 @@
 // How often a backdrop moon's or ringed planet's fill finds its seed already in its own colour
-// (a star, the dust or an earlier disc lies on the centre), so that the fill paints nothing and
-// the disc stays a bare outline. Every scene is set up on an empty arena at many clocks spread
-// over the day, each a tick of its own and so a seed of its own for the generator.
+// (an earlier disc, or the ring of a planet, lies on the centre), so that the fill paints nothing
+// and the disc is left unfilled wherever what covers its centre does not reach. Every scene is set
+// up on an empty arena at many clocks spread over the day, each a tick of its own and so a seed of
+// its own for the generator.
 //
 //   fill_seed_census [SET_UPS]      (3000 a scene unless told)
 //
@@ -32,6 +33,10 @@ struct Count {
 Kind drawing = Kind::none;
 Count moons;
 Count ringed_planets;
+// Of the covered seeds, those already covered before the routine drew its first disc: by the
+// rest of the backdrop rather than by a disc of the same routine's.
+long covered_before_the_discs = 0;
+vx::Framebuffer before_the_discs;
 
 }  // namespace
 
@@ -54,12 +59,14 @@ void wrapped_flood_fill(vx::Screen* screen, float x, float y, int fill, int bord
 
 void wrapped_draw_moons(vx::Game& g, int count, int colour) {
   drawing = Kind::moon;
+  before_the_discs = g.p.screen.pixels();
   real_draw_moons(g, count, colour);
   drawing = Kind::none;
 }
 
 void wrapped_draw_ringed_planets(vx::Game& g, int count, int colour) {
   drawing = Kind::ringed_planet;
+  before_the_discs = g.p.screen.pixels();
   real_draw_ringed_planets(g, count, colour);
   drawing = Kind::none;
 }
@@ -70,7 +77,14 @@ void wrapped_flood_fill(vx::Screen* screen, float x, float y, int fill, int bord
   if (drawing != Kind::none) {
     Count& count = drawing == Kind::moon ? moons : ringed_planets;
     ++count.fills;
-    if (screen->pixel_at(x, y) == (border & 15)) ++count.covered;
+    if (screen->pixel_at(x, y) == (border & 15)) {
+      ++count.covered;
+      const int px = vx::to_pixel(x);
+      const int py = vx::to_pixel(y);
+      if (before_the_discs[static_cast<std::size_t>(py) * vx::kScreenWidth +
+                           static_cast<std::size_t>(px)] == (border & 15))
+        ++covered_before_the_discs;
+    }
   }
   real_flood_fill(screen, x, y, fill, border);
 }
@@ -86,6 +100,7 @@ int main(int argc, char** argv) {
   for (int scenario = 1; scenario <= 12; ++scenario) {
     moons = {};
     ringed_planets = {};
+    covered_before_the_discs = 0;
     long set_ups_with_one = 0;
     for (long n = 0; n < set_ups; ++n) {
       // The middle of a tick, the ticks evenly spread over the day.
@@ -109,11 +124,14 @@ int main(int argc, char** argv) {
     };
     const std::string_view name = vx::scene_info(scenario).name;
     std::printf(
-        "scene %2d %.*s: set-ups=%ld covered seeds=%ld (in %ld set-ups); moons %ld of %ld "
-        "(%.2f%%), ringed planets %ld of %ld (%.2f%%)\n",
+        "scene %2d %.*s: set-ups=%ld covered seeds=%ld (in %ld set-ups; %ld covered before "
+        "the routine drew a disc, the rest by an earlier disc of its own); moons %ld of %ld "
+        "(%.2f%%), ringed "
+        "planets %ld of %ld (%.2f%%)\n",
         scenario, static_cast<int>(name.size()), name.data(), set_ups,
-        moons.covered + ringed_planets.covered, set_ups_with_one, moons.covered, moons.fills,
-        share(moons), ringed_planets.covered, ringed_planets.fills, share(ringed_planets));
+        moons.covered + ringed_planets.covered, set_ups_with_one, covered_before_the_discs,
+        moons.covered, moons.fills, share(moons), ringed_planets.covered, ringed_planets.fills,
+        share(ringed_planets));
   }
   return 0;
 }
