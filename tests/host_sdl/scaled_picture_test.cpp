@@ -108,7 +108,7 @@ TEST(ScaledPicture, LeavesTheBarsAloneWhenTheDisplayClearsThem) {
   struct Size {
     int w, h;
   };
-  const Size sizes[] = {{1280, 1024}, {1000, 700}, {3840, 2160}};
+  const Size sizes[] = {{1280, 1024}, {1000, 700}, {1920, 1080}};
   std::mt19937 random(11);
   auto screen = std::make_unique<Framebuffer>();
   for (auto& p : *screen) p = static_cast<std::uint8_t>(random() % 16);
