@@ -102,5 +102,40 @@ TEST(ScaledPicture, ShowsTheScreenAtEverySizeAndRedrawsOnlyWhatItReports) {
   }
 }
 
+// Where the display clears the bars itself, the picture alone is drawn and reported: the bars'
+// pixels are neither written nor handed over.
+TEST(ScaledPicture, LeavesTheBarsAloneWhenTheDisplayClearsThem) {
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{1280, 1024}, {1000, 700}, {1920, 1080}};
+  std::mt19937 random(11);
+  auto screen = std::make_unique<Framebuffer>();
+  for (auto& p : *screen) p = static_cast<std::uint8_t>(random() % 16);
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h);
+    Surface surface(size.w, size.h, 4);
+    surface.view.bars_elsewhere = true;
+    ScaledPicture picture;
+    const PixelRect place = letterbox(size.w, size.h);
+    EXPECT_EQ(picture.update(*screen, surface.view), std::vector<PixelRect>({place}));
+    EXPECT_TRUE(picture.drew_whole());
+    int wrong = 0;
+    for (int y = 0; y < size.h; ++y) {
+      for (int x = 0; x < size.w; ++x) {
+        const bool inside =
+            x >= place.x && y >= place.y && x < place.x + place.w && y < place.y + place.h;
+        const std::uint32_t want =
+            inside ? expected(*screen, surface.view, x, y) : Surface::kUntouched * 0x01010101u;
+        if (surface.at(x, y) != want) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    (*screen)[1000] ^= 3;
+    EXPECT_FALSE(picture.update(*screen, surface.view).empty());
+    EXPECT_FALSE(picture.drew_whole());
+  }
+}
+
 }  // namespace
 }  // namespace vx

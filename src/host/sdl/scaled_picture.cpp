@@ -142,30 +142,45 @@ void ScaledPicture::draw(const Framebuffer& screen, const SurfaceView& surface, 
   if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
+void ScaledPicture::clear_bars(const SurfaceView& surface) {
+  const int bytes = surface.bytes_per_pixel;
+  const auto row_bytes = static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(bytes);
+  if (row_.size() < row_bytes) row_.resize(row_bytes);
+  for (int x = 0; x < surface.width; ++x)
+    put_pixel(&row_[static_cast<std::size_t>(x * bytes)], surface.colours[0], bytes);
+  // Whole rows above and below the picture, the ends of the rows beside it: the picture's own
+  // pixels are written once, by the picture.
+  const auto left_bytes = static_cast<std::size_t>(place_.x) * static_cast<std::size_t>(bytes);
+  const auto right_bytes = static_cast<std::size_t>(surface.width - place_.x - place_.w) *
+                           static_cast<std::size_t>(bytes);
+  for (int y = 0; y < surface.height; ++y) {
+    std::uint8_t* row = surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch;
+    if (y < place_.y || y >= place_.y + place_.h) {
+      std::memcpy(row, row_.data(), row_bytes);
+      continue;
+    }
+    std::memcpy(row, row_.data(), left_bytes);
+    std::memcpy(row + row_bytes - right_bytes, row_.data(), right_bytes);
+  }
+}
+
 const std::vector<PixelRect>& ScaledPicture::update(const Framebuffer& screen,
                                                     const SurfaceView& surface) {
   changed_.clear();
+  drew_whole_ = false;
   if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 ||
       surface.bytes_per_pixel < 2 || surface.bytes_per_pixel > 4) {
     return changed_;
   }
   const PixelRect place = letterbox(surface.width, surface.height);
   if (!(place == place_)) whole_ = true;
+  drew_whole_ = whole_;
   if (whole_) {
     place_ = place;
-    // Black around the picture, in the surface's own format.
-    const int bytes = surface.bytes_per_pixel;
-    const auto row_bytes =
-        static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(bytes);
-    if (row_.size() < row_bytes) row_.resize(row_bytes);
-    for (int x = 0; x < surface.width; ++x)
-      put_pixel(&row_[static_cast<std::size_t>(x * bytes)], surface.colours[0], bytes);
-    for (int y = 0; y < surface.height; ++y) {
-      std::memcpy(surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch, row_.data(),
-                  row_bytes);
-    }
+    if (!surface.bars_elsewhere) clear_bars(surface);
+    // Draws the picture and reports its rectangle.
     draw(screen, surface, {0, 0, kScreenWidth, kScreenHeight}, false);
-    changed_.assign(1, {0, 0, surface.width, surface.height});
+    if (!surface.bars_elsewhere) changed_.assign(1, {0, 0, surface.width, surface.height});
     whole_ = false;
     *shown_ = screen;
   } else {

@@ -20,6 +20,9 @@ struct SurfaceView {
   int height = 0;
   int bytes_per_pixel = 4;
   std::array<std::uint32_t, 16> colours{};
+  // Whoever shows the surface clears the bars around the picture itself (an X server fills them
+  // in the window), so the update leaves them as they are and never reports them.
+  bool bars_elsewhere = false;
 };
 
 class ScaledPicture {
@@ -36,9 +39,13 @@ class ScaledPicture {
   // Draws what changed since the last update at the letterbox place, and returns the surface's
   // rectangles that changed: empty when the picture is as it was.
   const std::vector<PixelRect>& update(const Framebuffer& screen, const SurfaceView& surface);
+  // Whether the last update drew the whole picture anew.
+  bool drew_whole() const { return drew_whole_; }
 
  private:
   void find_changed_tiles(const Framebuffer& screen);
+  // Black around the picture's place, in the surface's own format.
+  void clear_bars(const SurfaceView& surface);
   // Draws the screen's rectangle `from` (whole tiles); with changed_only, only the pixels of
   // each row from the first to the last that differ from what is shown.
   void draw(const Framebuffer& screen, const SurfaceView& surface, PixelRect from,
@@ -46,6 +53,7 @@ class ScaledPicture {
 
   std::unique_ptr<Framebuffer> shown_;  // the screen as last drawn
   bool whole_ = true;
+  bool drew_whole_ = false;
   PixelRect place_{};
   std::vector<PixelRect> source_rects_;  // in screen pixels
   std::vector<PixelRect> changed_;       // in surface pixels

@@ -166,6 +166,7 @@ void SdlHost::open_renderer() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     picture_ = std::make_unique<ScaledPicture>();
     if (SDL_GetWindowSurface(window_) == nullptr) throw NoDisplay(SDL_GetError());
+    bars_by_server_ = server_fills(window_);
     return;
   }
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -351,10 +352,16 @@ bool SdlHost::present_in_surface() {
                          surface->w,
                          surface->h,
                          surface->format->BytesPerPixel,
-                         surface_colours_};
+                         surface_colours_,
+                         bars_by_server_};
   const std::vector<PixelRect>& changed = picture_->update(*screen_.pixels, view);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (changed.empty()) return false;
+  // Ahead of the picture, which SDL then hands over and waits for.
+  if (bars_by_server_ && picture_->drew_whole()) {
+    fill_outside(window_, surface->w, surface->h, letterbox(surface->w, surface->h),
+                 surface_colours_[0]);
+  }
   std::vector<SDL_Rect> rects;
   rects.reserve(changed.size());
   for (const PixelRect& r : changed) rects.push_back({r.x, r.y, r.w, r.h});

@@ -102,6 +102,8 @@ class SdlHost : public Host {
   // The software path's own: the picture scaled into the window's surface.
   std::unique_ptr<ScaledPicture> picture_;
   SDL_Surface* surface_ = nullptr;  // the surface the picture was last drawn into
+  // The X server fills the bars around the picture itself, so the surface's bars are never sent.
+  bool bars_by_server_ = false;
   std::array<std::uint32_t, 16> surface_colours_{};
 
   ScreenSource screen_;

@@ -43,6 +43,38 @@ DisplayOffers display_offers(SDL_Window* window) {
   return offers;
 }
 
+bool server_fills(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+void fill_outside(SDL_Window* window, int width, int height, PixelRect inside,
+                  std::uint32_t pixel) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  const auto rect = [](int x, int y, int w, int h) {
+    return XRectangle{static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w),
+                      static_cast<unsigned short>(h)};
+  };
+  const int right = inside.x + inside.w;
+  const int bottom = inside.y + inside.h;
+  XRectangle bars[4];
+  int count = 0;
+  if (inside.y > 0) bars[count++] = rect(0, 0, width, inside.y);
+  if (bottom < height) bars[count++] = rect(0, bottom, width, height - bottom);
+  if (inside.x > 0) bars[count++] = rect(0, inside.y, inside.x, inside.h);
+  if (right < width) bars[count++] = rect(right, inside.y, width - right, inside.h);
+  if (count == 0) return;
+  Display* display = info.info.x11.display;
+  XGCValues values{};
+  values.foreground = pixel;
+  GC gc = XCreateGC(display, info.info.x11.window, GCForeground, &values);
+  XFillRectangles(display, info.info.x11.window, gc, bars, count);
+  XFreeGC(display, gc);
+}
+
 void unmap_before_destroy(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

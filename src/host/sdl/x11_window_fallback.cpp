@@ -12,6 +12,12 @@ DisplayOffers display_offers(SDL_Window*) {
   return {};
 }
 
+bool server_fills(SDL_Window*) {
+  return false;
+}
+
+void fill_outside(SDL_Window*, int, int, PixelRect, std::uint32_t) {}
+
 void unmap_before_destroy(SDL_Window*) {}
 
 }  // namespace vx
