@@ -18,6 +18,7 @@ PlayFile read_play_file(const std::string& path) {
     file.error = "cannot read '" + path + "': " + std::strerror(errno);
     return file;
   }
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
   const std::size_t complete = complete_length(text);
   if (complete < text.size()) {
     const std::string_view last = std::string_view(text).substr(complete);

@@ -66,27 +66,55 @@ std::size_t utf8_length(std::string_view s) {
   return n;
 }
 
+// Whether a whole UTF-8 character shows as something on a terminal: not a control character
+// and not one of the marks that only shape text, which would hide inside a message (a byte-order
+// mark, a zero-width space, a change of writing direction).
+bool printable(std::string_view character) {
+  char32_t code = static_cast<unsigned char>(character[0]);
+  if (character.size() > 1) {
+    code &= 0x7F >> character.size();
+    for (char c : character.substr(1)) code = code << 6 | (static_cast<unsigned char>(c) & 0x3F);
+  }
+  const auto within = [code](char32_t low, char32_t high) { return code >= low && code <= high; };
+  return !(code < 0x20 || within(0x7F, 0x9F) || code == 0xAD || within(0x200B, 0x200F) ||
+           within(0x2028, 0x202E) || within(0x2060, 0x206F) || code == 0xFEFF);
+}
+
 // Tokens are cut by the same rules from a whole script in memory and from a stream: a source
 // shows the next byte (kEnd at the end), and skips it or takes it into the token.
 constexpr int kEnd = -1;
 
+// Counts the lines of the bytes passed, from 1.
+struct LineCount {
+  std::size_t line = 1;
+  void pass(int c) {
+    if (c == '\n') ++line;
+  }
+};
+
 struct ViewSource {
   std::string_view script;
   std::size_t at = 0;
+  LineCount lines;
   int peek() const { return at < script.size() ? static_cast<unsigned char>(script[at]) : kEnd; }
-  void skip() { ++at; }
-  void take() { ++at; }
+  void skip() { lines.pass(script[at++]); }
+  void take() { skip(); }
 };
 
 struct StreamSource {
   std::streambuf& in;
   std::string& token;
+  LineCount lines;
   int peek() {
     const auto c = in.sgetc();
     return c == std::char_traits<char>::eof() ? kEnd : c;
   }
-  void skip() { in.sbumpc(); }
-  void take() { token.push_back(static_cast<char>(in.sbumpc())); }
+  void skip() { lines.pass(in.sbumpc()); }
+  void take() {
+    const int c = in.sbumpc();
+    lines.pass(c);
+    token.push_back(static_cast<char>(c));
+  }
 };
 
 // Skips whitespace and comments; false at the end of the script.
@@ -228,13 +256,15 @@ std::string shown_token(std::string_view token) {
   while (i < token.size()) {
     const std::size_t n = utf8_length(token.substr(i));
     if (i + std::max<std::size_t>(n, 1) > kLongest) break;
-    const auto byte = static_cast<unsigned char>(token[i]);
-    if (n == 0 || byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-      ++i;
+    if (n == 0 || !printable(token.substr(i, n))) {
+      // Each byte of the character, so that the message shows what the file holds.
+      for (const std::size_t end = i + std::max<std::size_t>(n, 1); i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(token[i]);
+        constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      }
     } else {
       out += token.substr(i, n);
       i += n;
@@ -246,9 +276,14 @@ std::string shown_token(std::string_view token) {
 BadToken::BadToken(std::string_view token, const std::string& why)
     : std::runtime_error("bad token '" + shown_token(token) + "': " + why), token_(token) {}
 
+std::string BadToken::located() const {
+  if (file_.empty()) return what();
+  return file_ + ":" + std::to_string(line_) + ": " + what();
+}
+
 std::vector<std::string_view> split_tokens(std::string_view script) {
   std::vector<std::string_view> tokens;
-  ViewSource in{script};
+  ViewSource in{script, 0, {}};
   while (at_next_token(in)) {
     const std::size_t start = in.at;
     take_token(in);
@@ -263,10 +298,12 @@ bool TokenReader::next(std::string& token) {
   token.clear();
   std::streambuf* buffer = in_.rdbuf();
   if (!buffer) return false;
-  StreamSource source{*buffer, token};
-  if (!at_next_token(source)) return false;
-  take_token(source);
-  return true;
+  StreamSource source{*buffer, token, {line_}};
+  const bool found = at_next_token(source);
+  token_line_ = source.lines.line;
+  if (found) take_token(source);
+  line_ = source.lines.line;
+  return found;
 }
 
 ScriptStep parse_token(std::string_view token) {
@@ -292,14 +329,17 @@ ScriptStep parse_token(std::string_view token) {
 
 std::vector<ScriptStep> parse_script(std::string_view script) {
   std::vector<ScriptStep> steps;
-  for (std::string_view token : split_tokens(script)) {
+  ViewSource in{script, 0, {}};
+  while (at_next_token(in)) {
+    const std::size_t start = in.at, line = in.lines.line;
+    take_token(in);
+    const std::string_view token = script.substr(start, in.at - start);
     try {
       steps.push_back(parse_token(token));
       if (steps.back().kind == ScriptStep::Kind::header && steps.size() > 1)
         throw BadToken(token, "the recording header must be the first token of its file");
     } catch (BadToken& e) {
-      const auto before = script.substr(0, static_cast<std::size_t>(token.data() - script.data()));
-      e.set_line(1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')));
+      e.set_line(line);
       throw;
     }
   }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/headless/headless_host.h"
@@ -37,10 +38,15 @@ class BadToken : public std::runtime_error {
   // The token's line in its script, counted from 1; 0 when it was parsed on its own.
   std::size_t line() const { return line_; }
   void set_line(std::size_t line) { line_ = line; }
+  // The file the token was read from; empty for one given on a command line.
+  void set_file(std::string file) { file_ = std::move(file); }
+  // The message after "FILE:LINE: " when the token came from a file.
+  std::string located() const;
 
  private:
   std::string token_;
   std::size_t line_ = 0;
+  std::string file_;
 };
 
 // Splits a script into tokens at whitespace; a quoted text may hold whitespace, and "#" outside
@@ -54,9 +60,12 @@ class TokenReader {
   explicit TokenReader(std::istream& in);
   // The next token into `token`; false at the end of the stream.
   bool next(std::string& token);
+  // The line the last token began on, counted from 1.
+  std::size_t line() const { return token_line_; }
 
  private:
   std::istream& in_;
+  std::size_t line_ = 1, token_line_ = 1;
 };
 
 // One token: "text" (with \" and \\), a key name, or idle:N, each optionally followed by *N.
@@ -70,6 +79,9 @@ ScriptStep parse_token(std::string_view token);
 // Every token of a script, in order. Throws BadToken, with its line, at the first bad one and at
 // a recording's header anywhere but first.
 std::vector<ScriptStep> parse_script(std::string_view script);
+
+// The UTF-8 byte-order mark some editors write at the start of a file: no part of its script.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The header token that marks a file as a recording, its first token.
 inline constexpr std::string_view kRecordingHeader = "recording:1";

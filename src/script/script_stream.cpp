@@ -36,6 +36,15 @@ ScriptStream::ScriptStream(std::vector<std::string> key_files, std::vector<std::
 
 namespace {
 
+// Leaves the file at the start of its script: after a byte-order mark, or at its first byte.
+void skip_byte_order_mark(std::streambuf& buffer) {
+  char head[kByteOrderMark.size()];
+  buffer.pubseekpos(0, std::ios::in);
+  const auto got = buffer.sgetn(head, static_cast<std::streamsize>(sizeof head));
+  if (std::string_view(head, static_cast<std::size_t>(got)) != kByteOrderMark)
+    buffer.pubseekpos(0, std::ios::in);
+}
+
 // Where a recording that does not end with a line end has its last whole line end; -1 for a file
 // that is whole or is not a recording. Reads the file's head to see whether it is a recording and
 // its tail to find the last line end.
@@ -50,7 +59,7 @@ std::streamoff cut_recording_limit(std::ifstream& file) {
     // Comments longer than the head read here make a file count as an ordinary script.
     constexpr std::streamoff kHeadBytes = 64 * 1024;
     std::string head(static_cast<std::size_t>(std::min(size, kHeadBytes)), '\0');
-    buffer.pubseekpos(0, std::ios::in);
+    skip_byte_order_mark(buffer);
     head.resize(static_cast<std::size_t>(
         buffer.sgetn(head.data(), static_cast<std::streamsize>(head.size()))));
     if (is_recording(head)) {
@@ -77,8 +86,9 @@ void ScriptStream::open_next_file() {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw unreadable(path, "is a directory");
   file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!*file_) throw unreadable(path);
+  if (!*file_) throw unreadable(path, std::strerror(errno));
   file_limit_ = cut_recording_limit(*file_);
+  skip_byte_order_mark(*file_->rdbuf());
   if (file_limit_ >= 0 && warnings_) {
     if (!program_.empty()) *warnings_ << program_ << ": ";
     *warnings_ << "warning: the last line of recording '" << path
@@ -124,11 +134,19 @@ bool ScriptStream::next_token(std::string& token) {
 std::optional<ScriptStep> ScriptStream::next_parsed() {
   std::string token;
   if (!next_token(token)) return std::nullopt;
-  ScriptStep step = parse_token(token);
-  const bool first_of_source = tokens_in_source_++ == 0;
-  if (step.kind == ScriptStep::Kind::header && !first_of_source)
-    throw BadToken(token, "the recording header must be the first token of its file");
-  return step;
+  try {
+    ScriptStep step = parse_token(token);
+    const bool first_of_source = tokens_in_source_++ == 0;
+    if (step.kind == ScriptStep::Kind::header && !first_of_source)
+      throw BadToken(token, "the recording header must be the first token of its file");
+    return step;
+  } catch (BadToken& e) {
+    if (reader_) {
+      e.set_file(key_files_[next_file_ - 1]);
+      e.set_line(reader_->line());
+    }
+    throw;
+  }
 }
 
 std::optional<ScriptStep> ScriptStream::next_step() {

@@ -127,6 +127,11 @@ TEST(KeyScript, ErrorMessagesShowControlBytesAndCutLongTokensWhole) {
       {"Ent\xe2\x82", "bad token 'Ent\\xe2\\x82': "},
       {"\xc0\xaf\xed\xa0\x80", "bad token '\\xc0\\xaf\\xed\\xa0\\x80': "},  // overlong, surrogate
       {"\xf0\x9f\x9a\x80x", "bad token '\xf0\x9f\x9a\x80x': "},
+      // Whole characters that show nothing: a byte-order mark, a C1 control, a zero-width space.
+      {"\xef\xbb\xbfSpace", "bad token '\\xef\\xbb\\xbfSpace': "},
+      {"En\xc2\x85tr", "bad token 'En\\xc2\\x85tr': "},
+      {"En\xe2\x80\x8btr", "bad token 'En\\xe2\\x80\\x8btr': "},
+      {"\xc2\xa0é€", "bad token '\xc2\xa0é€': "},
   };
   for (const Case& c : cases) {
     try {

@@ -9,6 +9,7 @@
 
 #include "replay/outputs.h"
 #include "replay/replay.h"
+#include "script/key_script.h"
 #include "support/game_fixture.h"
 #include "support/whole_game.h"
 
@@ -69,7 +70,8 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
       {{"--png"}, "option '--png' needs a value"},
       {{"--clock", "25:00:00"}, "bad value for --clock '25:00:00'"},
       {{"--max-polls", "-3"}, "bad value for --max-polls '-3'"},
-      {{"--keys", "no/such/file.keys"}, "cannot read key file 'no/such/file.keys'"},
+      {{"--keys", "no/such/file.keys"},
+       "cannot read key file 'no/such/file.keys': No such file or directory"},
       {{"--keys", "."}, "cannot read key file '.': is a directory"},
   };
   for (const Case& c : cases) {
@@ -94,9 +96,30 @@ TEST(ReplayTool, ABadTokenAnywhereInAKeyFileStopsTheRunBeforeItStarts) {
   }
   Outcome r = replay({"--keys", keys, "--png", png});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("bad token 'Entr'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "velixor-replay: " + keys +
+                       ":5001: bad token 'Entr': not a key name, a quoted text or idle:N\n");
   EXPECT_FALSE(fs::exists(png));
   fs::remove_all(dir);
+}
+
+// Some editors open a file with a byte-order mark: it is no token, in a script or a recording.
+TEST(ReplayTool, AByteOrderMarkAtAFilesStartIsSkipped) {
+  const std::string dir = ::testing::TempDir();
+  const auto file_with = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir + name, std::ios::binary) << text;
+    return dir + name;
+  };
+  const std::string bom(kByteOrderMark);
+  EXPECT_EQ(replay({"--keys", file_with("bom.keys", bom + "Space idle:5\n")}).exit_code, 0);
+  const std::string bad = file_with("bom_bad.keys", bom + "Entr\n");
+  EXPECT_EQ(
+      replay({"--keys", bad}).err,
+      "velixor-replay: " + bad + ":1: bad token 'Entr': not a key name, a quoted text or idle:N\n");
+  // Still a recording, so its cut last line is left out with a warning.
+  const Outcome cut =
+      replay({"--keys", file_with("bom_cut.keys", bom + "recording:1\nat:1 idle:5\nat:2 Ent")});
+  EXPECT_EQ(cut.exit_code, 0) << cut.err;
+  EXPECT_NE(cut.err.find("is unfinished"), std::string::npos) << cut.err;
 }
 
 // The tones go to their file as the game queues them; the file holds what the host's own log

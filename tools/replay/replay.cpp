@@ -186,8 +186,8 @@ ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
 }
 
 int run_replay(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  const auto refused = [&](const std::exception& e) {
-    err << "velixor-replay: " << e.what() << "\n";
+  const auto refused = [&](const std::string& why) {
+    err << "velixor-replay: " << why << "\n";
     return 2;
   };
   ReplayOptions options;
@@ -201,11 +201,11 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
     // The whole script is checked before the game starts, then read again as the game runs.
     start_of_day = check_script(options.key_files, options.tokens, err, "velixor-replay");
   } catch (const BadOption& e) {
-    return refused(e);
+    return refused(e.what());
   } catch (const BadToken& e) {
-    return refused(e);
+    return refused(e.located());
   } catch (const UnreadableKeyFile& e) {
-    return refused(e);
+    return refused(e.what());
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
     return 1;
@@ -222,9 +222,9 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
     // A run cut short never reached the end of its script: it must not pass for one that did.
     return result.end == RunEnd::max_polls ? 3 : 0;
   } catch (const UnreadableKeyFile& e) {  // a key file changed or vanished since it was checked
-    return refused(e);
+    return refused(e.what());
   } catch (const BadToken& e) {
-    return refused(e);
+    return refused(e.located());
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
   } catch (...) {
