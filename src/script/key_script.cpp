@@ -84,11 +84,13 @@ bool printable(std::string_view character) {
 // shows the next byte (kEnd at the end), and skips it or takes it into the token.
 constexpr int kEnd = -1;
 
-// Counts the lines of the bytes passed, from 1.
+// Counts the lines of the bytes passed, from 1; CR LF ends one line.
 struct LineCount {
   std::size_t line = 1;
+  bool after_cr = false;
   void pass(int c) {
-    if (c == '\n') ++line;
+    if (c == '\r' || (c == '\n' && !after_cr)) ++line;
+    after_cr = c == '\r';
   }
 };
 
@@ -124,7 +126,7 @@ bool at_next_token(Source& in) {
     const int c = in.peek();
     if (c == kEnd) return false;
     if (c == '#') {
-      while (in.peek() != kEnd && in.peek() != '\n') in.skip();
+      while (in.peek() != kEnd && !is_line_end(in.peek())) in.skip();
     } else if (is_space(static_cast<char>(c))) {
       in.skip();
     } else {
@@ -352,7 +354,7 @@ bool is_recording(std::string_view script) {
     if (is_space(script[i])) {
       ++i;
     } else if (script[i] == '#') {
-      while (i < script.size() && script[i] != '\n') ++i;
+      while (i < script.size() && !is_line_end(script[i])) ++i;
     } else {
       std::string_view rest = script.substr(i, kRecordingHeader.size() + 1);
       return rest.starts_with(kRecordingHeader) && (rest.size() == kRecordingHeader.size() ||
@@ -363,8 +365,8 @@ bool is_recording(std::string_view script) {
 }
 
 std::size_t complete_length(std::string_view script) {
-  if (script.empty() || script.back() == '\n' || !is_recording(script)) return script.size();
-  const std::size_t last_end = script.rfind('\n');
+  if (script.empty() || is_line_end(script.back()) || !is_recording(script)) return script.size();
+  const std::size_t last_end = script.find_last_of("\r\n");
   return last_end == std::string_view::npos ? 0 : last_end + 1;
 }
 

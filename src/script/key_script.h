@@ -89,6 +89,11 @@ inline constexpr std::string_view kRecordingHeader = "recording:1";
 // Whether the script's first token is the recording header.
 bool is_recording(std::string_view script);
 
+// A line of a script ends with LF, CR LF or a CR alone (the line end of old Mac editors).
+inline bool is_line_end(int c) {
+  return c == '\n' || c == '\r';
+}
+
 // A recording cut short (a full disk) ends inside a line: the length of its complete lines,
 // where every other script is taken whole.
 std::size_t complete_length(std::string_view script);

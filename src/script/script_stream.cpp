@@ -54,7 +54,7 @@ std::streamoff cut_recording_limit(std::ifstream& file) {
   if (size <= 0) return buffer.pubseekpos(0, std::ios::in), -1;
   std::streamoff limit = -1;
   buffer.pubseekoff(-1, std::ios::end, std::ios::in);
-  if (buffer.sgetc() != '\n') {
+  if (!is_line_end(buffer.sgetc())) {
     // Whether it is a recording: the header is the first token, after blanks and comments.
     // Comments longer than the head read here make a file count as an ordinary script.
     constexpr std::streamoff kHeadBytes = 64 * 1024;
@@ -68,7 +68,7 @@ std::streamoff cut_recording_limit(std::ifstream& file) {
       for (std::streamoff at = size - 1; at >= 0; --at) {
         buffer.pubseekpos(at, std::ios::in);
         c = static_cast<char>(buffer.sgetc());
-        if (c == '\n') {
+        if (is_line_end(c)) {
           limit = at + 1;
           break;
         }

@@ -121,6 +121,10 @@ TEST(RecordingTokens, OnlyARecordingLosesAnUnfinishedLastLine) {
       {"# made by hand\nrecording:1\nat:1 Sp", 27},
       {"recording:1", 0},
       {"recording:12\nEnter", 18},  // not this header: an ordinary (bad) script
+      // Lines that end with a CR alone, or with CR LF.
+      {"recording:1\rat:1 Space\r", 23},
+      {"# made by hand\rrecording:1\rat:1 Space\rat:2 Ent", 38},
+      {"recording:1\r\nat:1 Space\r\nat:2 Ent", 25},
   };
   for (const Case& c : cases) EXPECT_EQ(complete_length(c.script), c.complete) << c.script;
 }

@@ -122,6 +122,34 @@ TEST(ReplayTool, AByteOrderMarkAtAFilesStartIsSkipped) {
   EXPECT_NE(cut.err.find("is unfinished"), std::string::npos) << cut.err;
 }
 
+// A file saved with CR LF or with a CR alone at its lines' ends plays as the same file with LF:
+// a comment ends at its line, a recording is whole, and a bad token is named on its line.
+TEST(ReplayTool, EveryLineEndEndsALine) {
+  const std::string dir = ::testing::TempDir();
+  const std::string recording =
+      "recording:1 # a comment\nstart:08:00:00\nat:1 Space\n# a line of comment\n"
+      "at:2 \"ANA\" Enter idle:3\n";
+  std::string expected_out;
+  for (const std::string line_end : {"\n", "\r\n", "\r"}) {
+    std::string text = recording;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += line_end.size())
+      text.replace(at, 1, line_end);
+    const std::string path = dir + "line_ends.keys";
+    std::ofstream(path, std::ios::binary) << text;
+    const Outcome good = replay({"--keys", path});
+    EXPECT_EQ(good.exit_code, 0);
+    EXPECT_EQ(good.err, "");
+    if (expected_out.empty()) expected_out = good.out;
+    EXPECT_EQ(good.out, expected_out);
+
+    std::ofstream(path, std::ios::binary) << text << "Space" << line_end << "Entr" << line_end;
+    EXPECT_EQ(replay({"--keys", path}).err,
+              "velixor-replay: " + path +
+                  ":7: bad token 'Entr': not a key name, a quoted text or idle:N\n");
+  }
+  EXPECT_EQ(expected_out.substr(0, 7), "ended: ");
+}
+
 // The tones go to their file as the game queues them; the file holds what the host's own log
 // would have held.
 TEST(ReplayTool, TonesStreamedToTheirFileAreTheWholeLog) {
