@@ -42,7 +42,7 @@ constexpr std::string_view kUsage =
     "  --state FILE             the game state as JSON\n"
     "  --tones FILE             every queued tone and cut\n"
     "  --computer 1|2|both      a computer officer plays that ship (the script plays the other)\n"
-    "  --level 1|2|3            the computer's skill: cadet, officer (default), ace\n"
+    "  --level 1|2|3            with --computer, its skill: cadet, officer (default), ace\n"
     "  --help                   this text\n"
     "\n"
     "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n"
@@ -147,6 +147,7 @@ double parse_clock(std::string_view text) {
 
 ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
   ReplayOptions o;
+  bool level_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (!a.starts_with('-')) {
@@ -177,11 +178,14 @@ ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
       o.tones = value();
     else if (a == "--computer")
       o.computer = parse_computer_sides(value());
-    else if (a == "--level")
+    else if (a == "--level") {
       o.level = parse_level(value());
-    else
+      level_given = true;
+    } else
       throw BadOption("bad option '" + std::string(a) + "'");
   }
+  if (level_given && o.computer == 0 && !o.help)
+    throw BadOption(std::string(kLevelWithoutComputer));
   return o;
 }
 
