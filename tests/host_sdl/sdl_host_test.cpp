@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -316,6 +317,22 @@ TEST(SdlHostOptions, WindowScaleSoundAndTheirOneLineOnStderr) {
     host.reset();
   }
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The line about a mistyped VELIXOR_RENDER comes through, though SDL's own chatter is hushed.
+TEST(SdlHostRenderOverride, AnUnknownValueIsSaidOnce) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("VELIXOR_RENDER", "garbage", 1);
+  ::testing::internal::CaptureStderr();
+  std::optional<SdlHost> host;
+  host.emplace();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "velixor: VELIXOR_RENDER='garbage' is neither software nor gpu; the display decides\n");
+  EXPECT_EQ(host->render_path(), RenderPath::software);  // the dummy driver's own choice
+  host.reset();
+  ::unsetenv("VELIXOR_RENDER");
 }
 
 TEST(SdlHostWithoutDisplay, SaysWhyInsteadOfOpening) {

@@ -120,6 +120,7 @@ void SdlHost::set_window_icon(const std::uint32_t* argb, int width, int height) 
 }
 
 void SdlHost::open_display() {
+  std::string render_complaint;  // said once stderr is heard again
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Frames are paced by our own timer; a present that blocks for vsync would stretch the waits.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -142,7 +143,7 @@ void SdlHost::open_display() {
                                size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw NoDisplay(SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
-    path_ = choose_render_path(render_override(SDL_getenv("VELIXOR_RENDER")),
+    path_ = choose_render_path(render_override(SDL_getenv("VELIXOR_RENDER"), &render_complaint),
                                driver != nullptr ? driver : "", display_offers(window_));
     // A GPU renderer makes the window anew for GL: its hints are given to the new one.
     open_renderer();
@@ -151,6 +152,7 @@ void SdlHost::open_display() {
     place_window();
     SDL_ShowWindow(window_);
   }
+  std::fputs(render_complaint.c_str(), stderr);
   if (options_.window_scale > window_scale_) {
     std::fprintf(stderr, "velixor: window scale %d does not fit the desktop; using %d\n",
                  options_.window_scale, window_scale_);
