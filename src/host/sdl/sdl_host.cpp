@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -85,10 +86,35 @@ bool invisible_driver_by_default() {
   return (name == "offscreen" || name == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr;
 }
 
+// A hang-up (the terminal closed) ends the game as SDL's own handling of SIGTERM and SIGINT
+// does: the next look at the events finds it, and the game ends as at a closed window, so a
+// recording gets its last line.
+volatile std::sig_atomic_t hung_up = 0;
+
+void note_hang_up(int) {
+  hung_up = 1;
+}
+
+// Only where the hang-up would kill the program: one started under nohup keeps ignoring it.
+bool watch_hang_up() {
+#ifdef SIGHUP
+  struct sigaction before {};
+  if (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) return false;
+  struct sigaction watch {};
+  watch.sa_handler = note_hang_up;
+  sigemptyset(&watch.sa_mask);
+  hung_up = 0;
+  return sigaction(SIGHUP, &watch, nullptr) == 0;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const SdlHostOptions& options) : options_(options) {
   try {
+    hang_up_watched_ = watch_hang_up();
     open_display();
     // Sound comes second and on its own, so that a broken sound device never costs the picture.
     if (!options_.mute) open_audio();
@@ -193,6 +219,10 @@ void SdlHost::release() {
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_ = false;
   SDL_Quit();
+#ifdef SIGHUP
+  if (hang_up_watched_) std::signal(SIGHUP, SIG_DFL);
+#endif
+  hang_up_watched_ = false;
 }
 
 double SdlHost::time_of_day() {
@@ -246,6 +276,7 @@ void SdlHost::pump_events() {
   // Peeking rather than polling: SDL_PollEvent stops at a marker it leaves in the queue, so an
   // event behind a marker from an earlier, interrupted pass would wait for the next one.
   SDL_PumpEvents();
+  if (hung_up != 0) throw WindowClosed{};
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(event);
 }
