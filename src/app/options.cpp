@@ -133,6 +133,12 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       inline_value = true;
     }
     const OptionSpec* spec = find_option(arg);
+    if (!spec && !arg.empty() && !arg.starts_with('-')) {
+      // The game takes no file of its own: a name alone is most likely a recording to watch.
+      result.error = "'" + std::string(arg) +
+                     "' is not an option; to play a recorded game, use --play " + std::string(arg);
+      return result;
+    }
     if (!spec) {
       result.error = "unknown option '" + std::string(args[i]) + "'";
       return result;
