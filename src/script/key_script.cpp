@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <istream>
 #include <optional>
+#include <utility>
 
 #include "host/cp437.h"
 
@@ -329,8 +330,24 @@ ScriptStep parse_token(std::string_view token) {
   throw BadToken(token, "not a key name, a quoted text or idle:N");
 }
 
+void TokenOrder::begin(Source source, bool header_allowed) {
+  source_ = source;
+  at_head_ = header_allowed;
+}
+
+void TokenOrder::check(std::string_view token, const ScriptStep& step) {
+  const bool at_head = std::exchange(at_head_, false);
+  if (step.kind == ScriptStep::Kind::header && !at_head)
+    throw BadToken(token, source_ == Source::file
+                              ? "the recording header must be the first token of its file"
+                              : "the recording header must be the first token of its file, or of "
+                                "a script given whole on the command line");
+}
+
 std::vector<ScriptStep> parse_script(std::string_view script) {
   std::vector<ScriptStep> steps;
+  TokenOrder order;
+  order.begin(TokenOrder::Source::file, true);
   ViewSource in{script, 0, {}};
   while (at_next_token(in)) {
     const std::size_t start = in.at, line = in.lines.line;
@@ -338,8 +355,7 @@ std::vector<ScriptStep> parse_script(std::string_view script) {
     const std::string_view token = script.substr(start, in.at - start);
     try {
       steps.push_back(parse_token(token));
-      if (steps.back().kind == ScriptStep::Kind::header && steps.size() > 1)
-        throw BadToken(token, "the recording header must be the first token of its file");
+      order.check(token, steps.back());
     } catch (BadToken& e) {
       e.set_line(line);
       throw;

@@ -76,8 +76,23 @@ std::string shown_token(std::string_view token);
 // Throws BadToken.
 ScriptStep parse_token(std::string_view token);
 
+// Where a token may stand, beyond what it is on its own: a recording's header only at the head
+// of its file, or of a script given whole on a command line.
+class TokenOrder {
+ public:
+  enum class Source { file, command_line };
+  // The tokens from here on come from a new source; `header_allowed`: its first may be the header.
+  void begin(Source source, bool header_allowed);
+  // Throws BadToken for a step that may not stand where it does.
+  void check(std::string_view token, const ScriptStep& step);
+
+ private:
+  Source source_ = Source::file;
+  bool at_head_ = false;
+};
+
 // Every token of a script, in order. Throws BadToken, with its line, at the first bad one and at
-// a recording's header anywhere but first.
+// one that stands where it may not (TokenOrder, the script being one file).
 std::vector<ScriptStep> parse_script(std::string_view script);
 
 // The UTF-8 byte-order mark some editors write at the start of a file: no part of its script.

@@ -94,7 +94,7 @@ void ScriptStream::open_next_file() {
     *warnings_ << "warning: the last line of recording '" << path
                << "' is unfinished (cut short while it was written); it is left out\n";
   }
-  tokens_in_source_ = 0;
+  order_.begin(TokenOrder::Source::file, true);
   reader_.emplace(*file_);
 }
 
@@ -122,9 +122,10 @@ bool ScriptStream::next_token(std::string& token) {
       token.assign(arg_tokens_[next_arg_token_++]);
       return true;
     } else if (next_arg_ < args_.size()) {
+      // The command line's arguments are one script, after the files'.
+      if (next_arg_ == 0) order_.begin(TokenOrder::Source::command_line, key_files_.empty());
       arg_tokens_ = split_tokens(args_[next_arg_++]);
       next_arg_token_ = 0;
-      tokens_in_source_ = 0;
     } else {
       return false;
     }
@@ -136,9 +137,7 @@ std::optional<ScriptStep> ScriptStream::next_parsed() {
   if (!next_token(token)) return std::nullopt;
   try {
     ScriptStep step = parse_token(token);
-    const bool first_of_source = tokens_in_source_++ == 0;
-    if (step.kind == ScriptStep::Kind::header && !first_of_source)
-      throw BadToken(token, "the recording header must be the first token of its file");
+    order_.check(token, step);
     return step;
   } catch (BadToken& e) {
     if (reader_) {

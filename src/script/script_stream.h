@@ -35,7 +35,7 @@ class ScriptStream {
   // end. Throws BadToken and UnreadableKeyFile.
   std::optional<ScriptStep> next_step();
   // The next token parsed, with the recording header allowed only as the first token of its
-  // file or argument; nullopt at the end.
+  // file, or of the command line when no file comes before it; nullopt at the end.
   std::optional<ScriptStep> next_parsed();
 
  private:
@@ -52,8 +52,8 @@ class ScriptStream {
   std::optional<ScriptStep> pending_;  // the run being joined
   std::ostream* warnings_;
   std::string_view program_;
-  std::streamoff file_limit_ = -1;    // the end of a cut recording's last whole line; -1: none
-  std::size_t tokens_in_source_ = 0;  // of the file or argument being read
+  std::streamoff file_limit_ = -1;  // the end of a cut recording's last whole line; -1: none
+  TokenOrder order_;
 };
 
 // Reads every token of the script once without running it, so that a bad token or an unreadable

@@ -150,6 +150,30 @@ TEST(ReplayTool, EveryLineEndEndsALine) {
   EXPECT_EQ(expected_out.substr(0, 7), "ended: ");
 }
 
+// A header is a header only at a file's head, or at the head of a script given whole on the
+// command line; anywhere else it is a bad token.
+TEST(ReplayTool, TheRecordingHeaderStandsOnlyAtAScriptsHead) {
+  const std::string keys = ::testing::TempDir() + "header_first.keys";
+  std::ofstream(keys, std::ios::binary) << "Space idle:3\n";
+  struct Case {
+    std::vector<std::string_view> args;
+    int exit_code;
+  } const cases[] = {
+      {{"recording:1", "Space"}, 0},        {{"recording:1 Space idle:3"}, 0},
+      {{"Space", "recording:1"}, 2},        {{"Space recording:1"}, 2},
+      {{"--keys", keys, "recording:1"}, 2}, {{"recording:1", "--keys", keys}, 2},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = replay(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0] << " " << c.args[1];
+    if (c.exit_code == 2) {
+      EXPECT_NE(r.err.find("bad token 'recording:1': the recording header must be the first token"),
+                std::string::npos)
+          << r.err;
+    }
+  }
+}
+
 // The tones go to their file as the game queues them; the file holds what the host's own log
 // would have held.
 TEST(ReplayTool, TonesStreamedToTheirFileAreTheWholeLog) {
