@@ -364,20 +364,32 @@ std::vector<ScriptStep> parse_script(std::string_view script) {
   return steps;
 }
 
-bool is_recording(std::string_view script) {
-  std::size_t i = 0;
-  while (i < script.size()) {
-    if (is_space(script[i])) {
-      ++i;
-    } else if (script[i] == '#') {
-      while (i < script.size() && !is_line_end(script[i])) ++i;
-    } else {
-      std::string_view rest = script.substr(i, kRecordingHeader.size() + 1);
-      return rest.starts_with(kRecordingHeader) && (rest.size() == kRecordingHeader.size() ||
-                                                    is_space(rest.back()) || rest.back() == '#');
-    }
+namespace {
+
+// Whether the first token is the header: after blanks and comments, however long they are, the
+// header's bytes and then the token's end.
+template <class Source>
+bool header_first(Source& in) {
+  if (!at_next_token(in)) return false;
+  for (const char c : kRecordingHeader) {
+    if (in.peek() != static_cast<unsigned char>(c)) return false;
+    in.skip();
   }
-  return false;
+  const int after = in.peek();
+  return after == kEnd || is_space(static_cast<char>(after)) || after == '#';
+}
+
+}  // namespace
+
+bool is_recording(std::string_view script) {
+  ViewSource in{script, 0, {}};
+  return header_first(in);
+}
+
+bool is_recording(std::streambuf& file) {
+  std::string unused;
+  StreamSource in{file, unused, {}};
+  return header_first(in);
 }
 
 std::size_t complete_length(std::string_view script) {

@@ -101,8 +101,10 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The header token that marks a file as a recording, its first token.
 inline constexpr std::string_view kRecordingHeader = "recording:1";
 
-// Whether the script's first token is the recording header.
+// Whether the script's first token is the recording header; the stream is read from where it
+// stands, only up to its first token, in the same small memory whatever comes before it.
 bool is_recording(std::string_view script);
+bool is_recording(std::streambuf& file);
 
 // A line of a script ends with LF, CR LF or a CR alone (the line end of old Mac editors).
 inline bool is_line_end(int c) {

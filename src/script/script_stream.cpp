@@ -1,6 +1,5 @@
 #include "script/script_stream.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -55,14 +54,8 @@ std::streamoff cut_recording_limit(std::ifstream& file) {
   std::streamoff limit = -1;
   buffer.pubseekoff(-1, std::ios::end, std::ios::in);
   if (!is_line_end(buffer.sgetc())) {
-    // Whether it is a recording: the header is the first token, after blanks and comments.
-    // Comments longer than the head read here make a file count as an ordinary script.
-    constexpr std::streamoff kHeadBytes = 64 * 1024;
-    std::string head(static_cast<std::size_t>(std::min(size, kHeadBytes)), '\0');
     skip_byte_order_mark(buffer);
-    head.resize(static_cast<std::size_t>(
-        buffer.sgetn(head.data(), static_cast<std::streamsize>(head.size()))));
-    if (is_recording(head)) {
+    if (is_recording(buffer)) {
       limit = 0;
       char c = 0;
       for (std::streamoff at = size - 1; at >= 0; --at) {

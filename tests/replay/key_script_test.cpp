@@ -208,6 +208,10 @@ TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
   const std::string whole_path = file_with("whole.keys", whole);
   const std::string cut_path = file_with("cut.keys", whole + "at:3 idle:4 Ent");
   EXPECT_EQ(steps_of(cut_path), steps_of(whole_path));
+  // However long the comments before the header, the file is a recording.
+  const std::string long_head = "# " + std::string(100'000, 'x') + "\n\n# and more\n";
+  EXPECT_EQ(steps_of(file_with("long_head.keys", long_head + whole + "at:3 idle:4 Ent")),
+            steps_of(whole_path));
   std::vector<ScriptStep> steps = steps_of(whole_path);
   EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
                           [](const ScriptStep& s) { return s.kind == Kind::pin; }),
