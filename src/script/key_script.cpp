@@ -342,6 +342,8 @@ void TokenOrder::check(std::string_view token, const ScriptStep& step) {
                               ? "the recording header must be the first token of its file"
                               : "the recording header must be the first token of its file, or of "
                                 "a script given whole on the command line");
+  if (step.kind == ScriptStep::Kind::start && std::exchange(started_, true))
+    throw BadToken(token, "a second start: token; a script starts at one time of day");
 }
 
 std::vector<ScriptStep> parse_script(std::string_view script) {

@@ -77,7 +77,8 @@ std::string shown_token(std::string_view token);
 ScriptStep parse_token(std::string_view token);
 
 // Where a token may stand, beyond what it is on its own: a recording's header only at the head
-// of its file, or of a script given whole on a command line.
+// of its file, or of a script given whole on a command line; and one start: in the whole script,
+// since it sets the clock of the run's first moment wherever it stands.
 class TokenOrder {
  public:
   enum class Source { file, command_line };
@@ -89,6 +90,7 @@ class TokenOrder {
  private:
   Source source_ = Source::file;
   bool at_head_ = false;
+  bool started_ = false;  // a start: token has been read
 };
 
 // Every token of a script, in order. Throws BadToken, with its line, at the first bad one and at

@@ -58,7 +58,7 @@ class ScriptStream {
 
 // Reads every token of the script once without running it, so that a bad token or an unreadable
 // key file stops the run before it starts. Throws BadToken or UnreadableKeyFile. Returns the
-// start of day the script sets (its last start: token), which holds from the run's first moment.
+// start of day the script sets (its one start: token), which holds from the run's first moment.
 std::optional<double> check_script(const std::vector<std::string>& key_files,
                                    const std::vector<std::string_view>& args,
                                    std::ostream& warnings, std::string_view program = {});

@@ -232,6 +232,17 @@ TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
   EXPECT_EQ(check_script({file_with("late_start.keys", "recording:1 Space start:08:00:00\n")}, {},
                          warnings),
             std::optional<double>(8 * 3600.0));
+  // Two recordings one after the other have a start each: which would the run's be?
+  const std::string second = file_with("second_start.keys", "recording:1 start:09:00:00\n");
+  try {
+    check_script({file_with("first_start.keys", "recording:1 start:08:00:00\n"), second}, {},
+                 warnings);
+    ADD_FAILURE() << "two start: tokens were taken";
+  } catch (const BadToken& e) {
+    EXPECT_EQ(e.located(), second +
+                               ":1: bad token 'start:09:00:00': a second start: token; a "
+                               "script starts at one time of day");
+  }
 }
 
 TEST(KeyScript, StepsBecomeTheHostsScript) {

@@ -45,6 +45,7 @@ TEST(RecordingTokens, MisuseIsNamedWithItsLine) {
       {"recording:", 1, "another format"},
       {"Space\n\n  recording:1", 3, "must be the first token"},
       {"recording:1 recording:1", 1, "must be the first token"},
+      {"recording:1\nstart:08:00:00\nSpace start:09:00:00", 3, "a second start: token"},
       {"time:24:00:00", 1, "a time of day is"},
       {"time:9:00:00", 1, "a time of day is"},
       {"start:12:00:00.1234567890", 1, "a time of day is"},
