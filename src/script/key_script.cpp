@@ -330,18 +330,12 @@ ScriptStep parse_token(std::string_view token) {
   throw BadToken(token, "not a key name, a quoted text or idle:N");
 }
 
-void TokenOrder::begin(Source source, bool header_allowed) {
-  source_ = source;
-  at_head_ = header_allowed;
-}
-
 void TokenOrder::check(std::string_view token, const ScriptStep& step) {
   const bool at_head = std::exchange(at_head_, false);
   if (step.kind == ScriptStep::Kind::header && !at_head)
-    throw BadToken(token, source_ == Source::file
-                              ? "the recording header must be the first token of its file"
-                              : "the recording header must be the first token of its file, or of "
-                                "a script given whole on the command line");
+    throw BadToken(token,
+                   "the recording header must be the first token of its file (or of a script "
+                   "given whole on the command line)");
   if (step.kind == ScriptStep::Kind::start && std::exchange(started_, true))
     throw BadToken(token, "a second start: token; a script starts at one time of day");
 }
@@ -349,7 +343,7 @@ void TokenOrder::check(std::string_view token, const ScriptStep& step) {
 std::vector<ScriptStep> parse_script(std::string_view script) {
   std::vector<ScriptStep> steps;
   TokenOrder order;
-  order.begin(TokenOrder::Source::file, true);
+  order.begin(true);
   ViewSource in{script, 0, {}};
   while (at_next_token(in)) {
     const std::size_t start = in.at, line = in.lines.line;

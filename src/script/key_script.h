@@ -81,14 +81,12 @@ ScriptStep parse_token(std::string_view token);
 // since it sets the clock of the run's first moment wherever it stands.
 class TokenOrder {
  public:
-  enum class Source { file, command_line };
   // The tokens from here on come from a new source; `header_allowed`: its first may be the header.
-  void begin(Source source, bool header_allowed);
+  void begin(bool header_allowed) { at_head_ = header_allowed; }
   // Throws BadToken for a step that may not stand where it does.
   void check(std::string_view token, const ScriptStep& step);
 
  private:
-  Source source_ = Source::file;
   bool at_head_ = false;
   bool started_ = false;  // a start: token has been read
 };

@@ -87,7 +87,7 @@ void ScriptStream::open_next_file() {
     *warnings_ << "warning: the last line of recording '" << path
                << "' is unfinished (cut short while it was written); it is left out\n";
   }
-  order_.begin(TokenOrder::Source::file, true);
+  order_.begin(true);
   reader_.emplace(*file_);
 }
 
@@ -116,7 +116,7 @@ bool ScriptStream::next_token(std::string& token) {
       return true;
     } else if (next_arg_ < args_.size()) {
       // The command line's arguments are one script, after the files'.
-      if (next_arg_ == 0) order_.begin(TokenOrder::Source::command_line, key_files_.empty());
+      if (next_arg_ == 0) order_.begin(key_files_.empty());
       arg_tokens_ = split_tokens(args_[next_arg_++]);
       next_arg_token_ = 0;
     } else {
