@@ -25,17 +25,30 @@ using vx::ScriptStep;
   std::abort();
 }
 
+// Whether a token that parses on its own may stand where it does: the header only as the
+// script's first token, and one start: at most.
+bool stands_well(const ScriptStep& step, bool first, bool& started) {
+  if (step.kind == ScriptStep::Kind::header) return first;
+  if (step.kind != ScriptStep::Kind::start) return true;
+  const bool second = started;
+  started = true;
+  return !second;
+}
+
 // How the message shows a token: the token itself, or its first 60 characters and "...".
 void check_bad_script(std::string_view script, const BadToken& bad) {
-  // The token named is the first one that does not parse on its own.
+  // The token named is the first one that does not parse on its own or stands where it may not.
   std::string_view first_bad;
-  bool found = false;
+  bool found = false, first = true, started = false;
   for (std::string_view token : vx::split_tokens(script)) {
     try {
-      vx::parse_token(token);
+      found = !stands_well(vx::parse_token(token), first, started);
     } catch (const BadToken&) {
-      first_bad = token;
       found = true;
+    }
+    first = false;
+    if (found) {
+      first_bad = token;
       break;
     }
   }
@@ -76,6 +89,16 @@ void check_steps(std::string_view script, const std::vector<ScriptStep>& steps) 
         break;
       case ScriptStep::Kind::idle:
         if (step.times > vx::kMaxScriptCount * vx::kMaxScriptCount) fault("idle beyond the caps");
+        break;
+      case ScriptStep::Kind::header:
+        if (&step != &steps.front()) fault("a header after the first token", script);
+        break;
+      case ScriptStep::Kind::start:
+      case ScriptStep::Kind::pin:
+        if (!(step.seconds >= 0 && step.seconds < 86400)) fault("a time of day outside a day");
+        break;
+      case ScriptStep::Kind::stamp:
+        if (!(step.seconds >= 0 && step.seconds < 1e9)) fault("a stamp beyond 9 digits");
         break;
     }
   }

@@ -1,6 +1,7 @@
 // The game for players: a full-screen window, the keyboard and the sound card.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -69,10 +70,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velixor: %s:%zu: %s\n", o.play.c_str(), e.line(), e.what());
     return 2;
   } catch (const vx::NoDisplay& e) {
-    // One line, whatever SDL's reason says.
+    // One line, whatever SDL's reason says, and the display that was tried: a DISPLAY left over
+    // from another session is a common cause.
     std::string reason = e.what();
     std::replace(reason.begin(), reason.end(), '\n', ' ');
-    std::fprintf(stderr, "velixor: no display available: %s\n", reason.c_str());
+    const char* display = std::getenv("DISPLAY");
+    const std::string tried = display != nullptr && *display != '\0'
+                                  ? "DISPLAY='" + std::string(display) + "'"
+                                  : std::string("DISPLAY is not set");
+    std::fprintf(stderr, "velixor: no display available: %s (%s)\n", reason.c_str(), tried.c_str());
     return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velixor: %s\n", e.what());

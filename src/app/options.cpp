@@ -64,7 +64,8 @@ constexpr OptionSpec kOptions[] = {
     {"--computer", "", "1|2|both",
      "a computer officer plays ship 1 (left), ship 2 (right) or both (a demonstration)",
      parse_computer},
-    {"--level", "", "1|2|3", "the computer's skill: 1 cadet, 2 officer (default), 3 ace",
+    {"--level", "", "1|2|3",
+     "the computer's skill: 1 cadet, 2 officer (default), 3 ace; only with --computer",
      parse_level},
     {"--record", "", "FILE", "write the game to FILE as it is played (a key script)",
      [](Options& o, std::string_view v) { return file_name("--record", o.record, v); }},
@@ -123,6 +124,7 @@ std::optional<int> computer_level_value(std::string_view value) {
 
 ParsedOptions parse_options(std::span<const std::string_view> args) {
   ParsedOptions result;
+  bool level_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -133,6 +135,12 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       inline_value = true;
     }
     const OptionSpec* spec = find_option(arg);
+    if (!spec && !arg.empty() && !arg.starts_with('-')) {
+      // The game takes no file of its own: a name alone is most likely a recording to watch.
+      result.error = "'" + std::string(arg) +
+                     "' is not an option; to play a recorded game, use --play " + std::string(arg);
+      return result;
+    }
     if (!spec) {
       result.error = "unknown option '" + std::string(args[i]) + "'";
       return result;
@@ -153,7 +161,10 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       result.error = error;
       return result;
     }
+    level_given |= spec->name == "--level";
   }
+  const Options& o = result.options;
+  if (level_given && o.computer == 0 && !o.help && !o.version) result.error = kLevelWithoutComputer;
   return result;
 }
 

@@ -39,6 +39,10 @@ ParsedOptions parse_options(std::span<const std::string_view> args);
 std::optional<int> computer_sides_value(std::string_view value);
 std::optional<int> computer_level_value(std::string_view value);
 
+// Why --level alone is refused: it sets the skill of a computer that --computer brings.
+inline constexpr std::string_view kLevelWithoutComputer =
+    "--level sets the computer's skill and needs --computer";
+
 // The text --help prints.
 std::string usage_text();
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <istream>
 #include <optional>
+#include <utility>
 
 #include "host/cp437.h"
 
@@ -66,36 +67,63 @@ std::size_t utf8_length(std::string_view s) {
   return n;
 }
 
+// Whether a whole UTF-8 character shows as something on a terminal: not a control character
+// and not one of the marks that only shape text, which would hide inside a message (a byte-order
+// mark, a zero-width space, a change of writing direction).
+bool printable(std::string_view character) {
+  char32_t code = static_cast<unsigned char>(character[0]);
+  if (character.size() > 1) {
+    code &= 0x7F >> character.size();
+    for (char c : character.substr(1)) code = code << 6 | (static_cast<unsigned char>(c) & 0x3F);
+  }
+  const auto within = [code](char32_t low, char32_t high) { return code >= low && code <= high; };
+  return !(code < 0x20 || within(0x7F, 0x9F) || code == 0xAD || within(0x200B, 0x200F) ||
+           within(0x2028, 0x202E) || within(0x2060, 0x206F) || code == 0xFEFF);
+}
+
 // Tokens are cut by the same rules from a whole script in memory and from a stream: a source
 // shows the next byte (kEnd at the end), and skips it or takes it into the token.
 constexpr int kEnd = -1;
 
+// Counts the lines of the bytes passed, from 1, and the bytes of the line; CR LF ends one line.
+struct LineCount {
+  std::size_t line = 1;
+  std::size_t column = 0;
+  bool after_cr = false;
+  void pass(int c) {
+    if (c == '\r' || (c == '\n' && !after_cr)) {
+      ++line;
+      column = 0;
+    } else if (c != '\n') {
+      ++column;
+    }
+    after_cr = c == '\r';
+  }
+};
+
 struct ViewSource {
   std::string_view script;
   std::size_t at = 0;
+  LineCount lines;
   int peek() const { return at < script.size() ? static_cast<unsigned char>(script[at]) : kEnd; }
-  void skip() { ++at; }
-  void take() { ++at; }
+  void skip() { lines.pass(script[at++]); }
+  void take() { skip(); }
 };
 
 struct StreamSource {
   std::streambuf& in;
   std::string& token;
-  std::size_t& line;
-  std::size_t& column;
+  LineCount lines;
   int peek() {
     const auto c = in.sgetc();
     return c == std::char_traits<char>::eof() ? kEnd : c;
   }
-  void skip() { count(in.sbumpc()); }
-  void take() { token.push_back(static_cast<char>(count(in.sbumpc()))); }
-  int count(int c) {
-    if (c == '\n') {
-      ++line;
-      column = 0;
-    } else if (++column > kMaxLineLength) {
-      throw LongLine(line);
-    }
+  void skip() { pass(in.sbumpc()); }
+  void take() { token.push_back(static_cast<char>(pass(in.sbumpc()))); }
+  // A stream's lines are bounded, so that a file without line ends is refused, not held.
+  int pass(int c) {
+    lines.pass(c);
+    if (lines.column > kMaxLineLength) throw LongLine(lines.line);
     return c;
   }
 };
@@ -107,7 +135,7 @@ bool at_next_token(Source& in) {
     const int c = in.peek();
     if (c == kEnd) return false;
     if (c == '#') {
-      while (in.peek() != kEnd && in.peek() != '\n') in.skip();
+      while (in.peek() != kEnd && !is_line_end(in.peek())) in.skip();
     } else if (is_space(static_cast<char>(c))) {
       in.skip();
     } else {
@@ -239,13 +267,15 @@ std::string shown_token(std::string_view token) {
   while (i < token.size()) {
     const std::size_t n = utf8_length(token.substr(i));
     if (i + std::max<std::size_t>(n, 1) > kLongest) break;
-    const auto byte = static_cast<unsigned char>(token[i]);
-    if (n == 0 || byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-      ++i;
+    if (n == 0 || !printable(token.substr(i, n))) {
+      // Each byte of the character, so that the message shows what the file holds.
+      for (const std::size_t end = i + std::max<std::size_t>(n, 1); i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(token[i]);
+        constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      }
     } else {
       out += token.substr(i, n);
       i += n;
@@ -257,9 +287,14 @@ std::string shown_token(std::string_view token) {
 BadToken::BadToken(std::string_view token, const std::string& why)
     : std::runtime_error("bad token '" + shown_token(token) + "': " + why), token_(token) {}
 
+std::string BadToken::located() const {
+  if (file_.empty()) return what();
+  return file_ + ":" + std::to_string(line_) + ": " + what();
+}
+
 std::vector<std::string_view> split_tokens(std::string_view script) {
   std::vector<std::string_view> tokens;
-  ViewSource in{script};
+  ViewSource in{script, 0, {}};
   while (at_next_token(in)) {
     const std::size_t start = in.at;
     take_token(in);
@@ -279,11 +314,14 @@ bool TokenReader::next(std::string& token) {
   token.clear();
   std::streambuf* buffer = in_.rdbuf();
   if (!buffer) return false;
-  StreamSource source{*buffer, token, line_, column_};
-  if (!at_next_token(source)) return false;
-  token_line_ = line_;
-  take_token(source);
-  return true;
+  StreamSource source{*buffer, token, {line_, column_, after_cr_}};
+  const bool found = at_next_token(source);
+  token_line_ = source.lines.line;
+  if (found) take_token(source);
+  line_ = source.lines.line;
+  column_ = source.lines.column;
+  after_cr_ = source.lines.after_cr;
+  return found;
 }
 
 ScriptStep parse_token(std::string_view token) {
@@ -307,41 +345,67 @@ ScriptStep parse_token(std::string_view token) {
   throw BadToken(token, "not a key name, a quoted text or idle:N");
 }
 
+void TokenOrder::check(std::string_view token, const ScriptStep& step) {
+  const bool at_head = std::exchange(at_head_, false);
+  if (step.kind == ScriptStep::Kind::header && !at_head)
+    throw BadToken(token,
+                   "the recording header must be the first token of its file (or of a script "
+                   "given whole on the command line)");
+  if (step.kind == ScriptStep::Kind::start && std::exchange(started_, true))
+    throw BadToken(token, "a second start: token; a script starts at one time of day");
+}
+
 std::vector<ScriptStep> parse_script(std::string_view script) {
   std::vector<ScriptStep> steps;
-  for (std::string_view token : split_tokens(script)) {
+  TokenOrder order;
+  order.begin(true);
+  ViewSource in{script, 0, {}};
+  while (at_next_token(in)) {
+    const std::size_t start = in.at, line = in.lines.line;
+    take_token(in);
+    const std::string_view token = script.substr(start, in.at - start);
     try {
       steps.push_back(parse_token(token));
-      if (steps.back().kind == ScriptStep::Kind::header && steps.size() > 1)
-        throw BadToken(token, "the recording header must be the first token of its file");
+      order.check(token, steps.back());
     } catch (BadToken& e) {
-      const auto before = script.substr(0, static_cast<std::size_t>(token.data() - script.data()));
-      e.set_line(1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')));
+      e.set_line(line);
       throw;
     }
   }
   return steps;
 }
 
-bool is_recording(std::string_view script) {
-  std::size_t i = 0;
-  while (i < script.size()) {
-    if (is_space(script[i])) {
-      ++i;
-    } else if (script[i] == '#') {
-      while (i < script.size() && script[i] != '\n') ++i;
-    } else {
-      std::string_view rest = script.substr(i, kRecordingHeader.size() + 1);
-      return rest.starts_with(kRecordingHeader) && (rest.size() == kRecordingHeader.size() ||
-                                                    is_space(rest.back()) || rest.back() == '#');
-    }
+namespace {
+
+// Whether the first token is the header: after blanks and comments, however long they are, the
+// header's bytes and then the token's end.
+template <class Source>
+bool header_first(Source& in) {
+  if (!at_next_token(in)) return false;
+  for (const char c : kRecordingHeader) {
+    if (in.peek() != static_cast<unsigned char>(c)) return false;
+    in.skip();
   }
-  return false;
+  const int after = in.peek();
+  return after == kEnd || is_space(static_cast<char>(after)) || after == '#';
+}
+
+}  // namespace
+
+bool is_recording(std::string_view script) {
+  ViewSource in{script, 0, {}};
+  return header_first(in);
+}
+
+bool is_recording(std::streambuf& file) {
+  std::string unused;
+  StreamSource in{file, unused, {}};
+  return header_first(in);
 }
 
 std::size_t complete_length(std::string_view script) {
-  if (script.empty() || script.back() == '\n' || !is_recording(script)) return script.size();
-  const std::size_t last_end = script.rfind('\n');
+  if (script.empty() || is_line_end(script.back()) || !is_recording(script)) return script.size();
+  const std::size_t last_end = script.find_last_of("\r\n");
   return last_end == std::string_view::npos ? 0 : last_end + 1;
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/headless/headless_host.h"
@@ -38,10 +39,15 @@ class BadToken : public std::runtime_error {
   // The token's line in its script, counted from 1; 0 when it was parsed on its own.
   std::size_t line() const { return line_; }
   void set_line(std::size_t line) { line_ = line; }
+  // The file the token was read from; empty for one given on a command line.
+  void set_file(std::string file) { file_ = std::move(file); }
+  // The message after "FILE:LINE: " when the token came from a file.
+  std::string located() const;
 
  private:
   std::string token_;
   std::size_t line_ = 0;
+  std::string file_;
 };
 
 // Splits a script into tokens at whitespace; a quoted text may hold whitespace, and "#" outside
@@ -74,8 +80,9 @@ class TokenReader {
 
  private:
   std::istream& in_;
-  std::size_t line_ = 1, column_ = 0;  // where the stream stands
-  std::size_t token_line_ = 0;
+  // Where the stream stands: its line and the bytes passed of it, and whether a CR was last.
+  std::size_t line_ = 1, column_ = 0, token_line_ = 1;
+  bool after_cr_ = false;
 };
 
 // One token: "text" (with \" and \\), a key name, or idle:N, each optionally followed by *N.
@@ -86,15 +93,40 @@ std::string shown_token(std::string_view token);
 // Throws BadToken.
 ScriptStep parse_token(std::string_view token);
 
+// Where a token may stand, beyond what it is on its own: a recording's header only at the head
+// of its file, or of a script given whole on a command line; and one start: in the whole script,
+// since it sets the clock of the run's first moment wherever it stands.
+class TokenOrder {
+ public:
+  // The tokens from here on come from a new source; `header_allowed`: its first may be the header.
+  void begin(bool header_allowed) { at_head_ = header_allowed; }
+  // Throws BadToken for a step that may not stand where it does.
+  void check(std::string_view token, const ScriptStep& step);
+
+ private:
+  bool at_head_ = false;
+  bool started_ = false;  // a start: token has been read
+};
+
 // Every token of a script, in order. Throws BadToken, with its line, at the first bad one and at
-// a recording's header anywhere but first.
+// one that stands where it may not (TokenOrder, the script being one file).
 std::vector<ScriptStep> parse_script(std::string_view script);
+
+// The UTF-8 byte-order mark some editors write at the start of a file: no part of its script.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The header token that marks a file as a recording, its first token.
 inline constexpr std::string_view kRecordingHeader = "recording:1";
 
-// Whether the script's first token is the recording header.
+// Whether the script's first token is the recording header; the stream is read from where it
+// stands, only up to its first token, in the same small memory whatever comes before it.
 bool is_recording(std::string_view script);
+bool is_recording(std::streambuf& file);
+
+// A line of a script ends with LF, CR LF or a CR alone (the line end of old Mac editors).
+inline bool is_line_end(int c) {
+  return c == '\n' || c == '\r';
+}
 
 // A recording cut short (a full disk) ends inside a line: the length of its complete lines,
 // where every other script is taken whole.

@@ -47,6 +47,15 @@ ScriptStream::ScriptStream(std::vector<KeyFile> key_files, std::vector<std::stri
 
 namespace {
 
+// Leaves the file at the start of its script: after a byte-order mark, or at its first byte.
+void skip_byte_order_mark(std::streambuf& buffer) {
+  char head[kByteOrderMark.size()];
+  buffer.pubseekpos(0, std::ios::in);
+  const auto got = buffer.sgetn(head, static_cast<std::streamsize>(sizeof head));
+  if (std::string_view(head, static_cast<std::size_t>(got)) != kByteOrderMark)
+    buffer.pubseekpos(0, std::ios::in);
+}
+
 // Where a recording that does not end with a line end has its last whole line end; -1 for a file
 // that is whole or is not a recording. Reads the file's head to see whether it is a recording and
 // its tail to find the last line end.
@@ -56,21 +65,15 @@ std::streamoff cut_recording_limit(std::ifstream& file) {
   if (size <= 0) return buffer.pubseekpos(0, std::ios::in), -1;
   std::streamoff limit = -1;
   buffer.pubseekoff(-1, std::ios::end, std::ios::in);
-  if (buffer.sgetc() != '\n') {
-    // Whether it is a recording: the header is the first token, after blanks and comments.
-    // Comments longer than the head read here make a file count as an ordinary script.
-    constexpr std::streamoff kHeadBytes = 64 * 1024;
-    std::string head(static_cast<std::size_t>(std::min(size, kHeadBytes)), '\0');
-    buffer.pubseekpos(0, std::ios::in);
-    head.resize(static_cast<std::size_t>(
-        buffer.sgetn(head.data(), static_cast<std::streamsize>(head.size()))));
-    if (is_recording(head)) {
+  if (!is_line_end(buffer.sgetc())) {
+    skip_byte_order_mark(buffer);
+    if (is_recording(buffer)) {
       limit = 0;
       char c = 0;
       for (std::streamoff at = size - 1; at >= 0; --at) {
         buffer.pubseekpos(at, std::ios::in);
         c = static_cast<char>(buffer.sgetc());
-        if (c == '\n') {
+        if (is_line_end(c)) {
           limit = at + 1;
           break;
         }
@@ -98,15 +101,18 @@ void ScriptStream::open_next_file() {
                    : -1;
   try {
     file_limit_ = cut_recording_limit(*file_);
+    skip_byte_order_mark(*file_->rdbuf());
   } catch (const std::ios_base::failure&) {
     throw UnreadableKeyFile(name, reason("a read failed"));
+  } catch (const LongLine& e) {
+    throw UnreadableKeyFile(name, e.what());
   }
   if (file_limit_ >= 0 && warnings_) {
     if (!program_.empty()) *warnings_ << program_ << ": ";
     *warnings_ << "warning: the last line of recording '" << name
                << "' is unfinished (cut short while it was written); it is left out\n";
   }
-  tokens_in_source_ = 0;
+  order_.begin(true);
   reader_.emplace(*file_);
 }
 
@@ -145,9 +151,10 @@ bool ScriptStream::next_token(std::string& token) {
       token.assign(arg_tokens_[next_arg_token_++]);
       return true;
     } else if (next_arg_ < args_.size()) {
+      // The command line's arguments are one script, after the files'.
+      if (next_arg_ == 0) order_.begin(key_files_.empty());
       arg_tokens_ = split_tokens(args_[next_arg_++]);
       next_arg_token_ = 0;
-      tokens_in_source_ = 0;
     } else {
       return false;
     }
@@ -159,12 +166,13 @@ std::optional<ScriptStep> ScriptStream::next_parsed() {
   if (!next_token(token)) return std::nullopt;
   try {
     ScriptStep step = parse_token(token);
-    const bool first_of_source = tokens_in_source_++ == 0;
-    if (step.kind == ScriptStep::Kind::header && !first_of_source)
-      throw BadToken(token, "the recording header must be the first token of its file");
+    order_.check(token, step);
     return step;
   } catch (BadToken& e) {
-    e.set_line(line());
+    if (reader_) {
+      e.set_file(key_files_[next_file_ - 1].name);
+      e.set_line(reader_->line());
+    }
     throw;
   }
 }

@@ -53,7 +53,8 @@ class ScriptStream {
   // end. Throws BadToken and UnreadableKeyFile.
   std::optional<ScriptStep> next_step();
   // The next token parsed, with the recording header allowed only as the first token of its
-  // file or argument; nullopt at the end. A bad token in a file has its line set.
+  // file, or of the command line when no file comes before it; nullopt at the end. A bad
+  // token in a file has its line set.
   std::optional<ScriptStep> next_parsed();
 
  private:
@@ -70,14 +71,14 @@ class ScriptStream {
   std::optional<ScriptStep> pending_;  // the run being joined
   std::ostream* warnings_;
   std::string_view program_;
-  std::streamoff file_limit_ = -1;    // the end of a cut recording's last whole line; -1: none
-  std::streamoff file_size_ = -1;     // of a regular file when it was opened
-  std::size_t tokens_in_source_ = 0;  // of the file or argument being read
+  std::streamoff file_limit_ = -1;  // the end of a cut recording's last whole line; -1: none
+  std::streamoff file_size_ = -1;   // of a regular file when it was opened
+  TokenOrder order_;
 };
 
 // Reads every token of the script once without running it, so that a bad token or an unreadable
 // key file stops the run before it starts. Throws BadToken or UnreadableKeyFile. Returns the
-// start of day the script sets (its last start: token), which holds from the run's first moment.
+// start of day the script sets (its one start: token), which holds from the run's first moment.
 std::optional<double> check_script(const std::vector<KeyFile>& key_files,
                                    const std::vector<std::string_view>& args,
                                    std::ostream& warnings, std::string_view program = {});

@@ -32,6 +32,14 @@ TEST(ComputerOptions, SidesAndLevels) {
                                                   {"--level", "22"}}) {
     EXPECT_NE(parse_options(bad).error, "") << bad[0];
   }
+  // A skill without a computer to have it is a mistake, not a choice to ignore; the order of the
+  // two options does not matter.
+  EXPECT_EQ(parse_options(std::vector<std::string_view>{"--level", "3"}).error,
+            kLevelWithoutComputer);
+  EXPECT_EQ(parse_options(std::vector<std::string_view>{"--level=1", "--window"}).error,
+            kLevelWithoutComputer);
+  EXPECT_EQ(parse_options(std::vector<std::string_view>{"--level", "3", "--computer", "1"}).error,
+            "");
   const std::string usage = usage_text();
   EXPECT_NE(usage.find("--computer 1|2|both"), std::string::npos);
   EXPECT_NE(usage.find("--level 1|2|3"), std::string::npos);

@@ -47,6 +47,8 @@ TEST(Options, NamesWhatIsWrong) {
       {{"--scale", "99999999999"}, "'99999999999'"},
       {{"--record"}, "--record needs"},
       {{"--play="}, "--play needs a file name"},
+      {{"duel.keys"},
+       "'duel.keys' is not an option; to play a recorded game, use --play duel.keys"},
   };
   for (const Case& c : cases) {
     ParsedOptions parsed = parse(c.args);

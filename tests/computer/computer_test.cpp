@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "computer/officer.h"
 #include "duel.h"
 #include "host/headless/png_writer.h"
@@ -259,6 +260,9 @@ TEST(Computer, ReplayToolRefusesBadComputerOptions) {
     EXPECT_EQ(run_replay(views, out, err), 2) << bad;
     EXPECT_NE(err.str().find("bad value"), std::string::npos) << bad;
   }
+  std::ostringstream out, err;
+  EXPECT_EQ(run_replay(std::vector<std::string_view>{"--level", "3", "Space"}, out, err), 2);
+  EXPECT_EQ(err.str(), "velixor-replay: " + std::string(kLevelWithoutComputer) + "\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game where there is no display to open: one line on stderr that says so, nothing on
-# stdout, a non-zero exit, and no waiting about.
+# The game where there is no display to open: one line on stderr that says so and names the
+# DISPLAY tried, nothing on stdout, a non-zero exit, and no waiting about.
 #
 #   no_display.sh GAME
 set -euo pipefail
@@ -40,6 +40,13 @@ for entry in "${cases[@]}"; do
   lines=$(wc -l <"$work/err")
   if [ "$lines" -ne 1 ] || ! grep -Eq '^velixor: no display available: .+$' "$work/err"; then
     problems+=("stderr is not one line saying there is no display")
+  fi
+  # The display tried is named, or that there was none to try.
+  if [ -n "$display" ] && ! grep -Fq "(DISPLAY='$display')" "$work/err"; then
+    problems+=("stderr does not name DISPLAY $display")
+  fi
+  if [ -z "$display" ] && ! grep -Fq "(DISPLAY is not set)" "$work/err"; then
+    problems+=("stderr does not say DISPLAY is not set")
   fi
   if [ ${#problems[@]} -eq 0 ]; then
     echo "ok   $name: exit $rc, $(cat "$work/err")"

@@ -35,5 +35,25 @@ TEST(RenderPath, TheDisplaysDirectRenderingDecidesUnlessOverridden) {
   }
 }
 
+// A value that overrides nothing is said, with the values that would, so a typing slip is seen.
+TEST(RenderPath, AnUnknownOverrideIsSaid) {
+  struct Case {
+    const char* value;
+    std::string complaint;
+  } const cases[] = {
+      {nullptr, ""},
+      {"", ""},
+      {"software", ""},
+      {"gpu", ""},
+      {"garbage",
+       "velixor: VELIXOR_RENDER='garbage' is neither software nor gpu; the display decides\n"},
+  };
+  for (const Case& c : cases) {
+    std::string complaint;
+    render_override(c.value, &complaint);
+    EXPECT_EQ(complaint, c.complaint) << (c.value != nullptr ? c.value : "(none)");
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -316,6 +318,32 @@ TEST(SdlHostOptions, WindowScaleSoundAndTheirOneLineOnStderr) {
     host.reset();
   }
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A hang-up ends the game as a closed window (and SIGTERM, through SDL) does, at the next look at
+// the events, rather than killing it before a recording has its last line.
+TEST_F(SdlHostTest, AHangUpEndsTheGameAsAClosedWindow) {
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &now), 0);
+  if (now.sa_handler == SIG_IGN) GTEST_SKIP() << "started under nohup: hang-ups are ignored";
+  ASSERT_EQ(std::raise(SIGHUP), 0);
+  EXPECT_THROW(poll(), WindowClosed);
+}
+
+// The line about a mistyped VELIXOR_RENDER comes through, though SDL's own chatter is hushed.
+TEST(SdlHostRenderOverride, AnUnknownValueIsSaidOnce) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("VELIXOR_RENDER", "garbage", 1);
+  ::testing::internal::CaptureStderr();
+  std::optional<SdlHost> host;
+  host.emplace();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "velixor: VELIXOR_RENDER='garbage' is neither software nor gpu; the display decides\n");
+  EXPECT_EQ(host->render_path(), RenderPath::software);  // the dummy driver's own choice
+  host.reset();
+  ::unsetenv("VELIXOR_RENDER");
 }
 
 TEST(SdlHostWithoutDisplay, SaysWhyInsteadOfOpening) {

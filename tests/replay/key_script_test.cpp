@@ -129,6 +129,11 @@ TEST(KeyScript, ErrorMessagesShowControlBytesAndCutLongTokensWhole) {
       {"Ent\xe2\x82", "bad token 'Ent\\xe2\\x82': "},
       {"\xc0\xaf\xed\xa0\x80", "bad token '\\xc0\\xaf\\xed\\xa0\\x80': "},  // overlong, surrogate
       {"\xf0\x9f\x9a\x80x", "bad token '\xf0\x9f\x9a\x80x': "},
+      // Whole characters that show nothing: a byte-order mark, a C1 control, a zero-width space.
+      {"\xef\xbb\xbfSpace", "bad token '\\xef\\xbb\\xbfSpace': "},
+      {"En\xc2\x85tr", "bad token 'En\\xc2\\x85tr': "},
+      {"En\xe2\x80\x8btr", "bad token 'En\\xe2\\x80\\x8btr': "},
+      {"\xc2\xa0é€", "bad token '\xc2\xa0é€': "},
   };
   for (const Case& c : cases) {
     try {
@@ -205,6 +210,10 @@ TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
   const std::string whole_path = file_with("whole.keys", whole);
   const std::string cut_path = file_with("cut.keys", whole + "at:3 idle:4 Ent");
   EXPECT_EQ(steps_of(cut_path), steps_of(whole_path));
+  // However long the comments before the header, the file is a recording.
+  const std::string long_head = "# " + std::string(100'000, 'x') + "\n\n# and more\n";
+  EXPECT_EQ(steps_of(file_with("long_head.keys", long_head + whole + "at:3 idle:4 Ent")),
+            steps_of(whole_path));
   std::vector<ScriptStep> steps = steps_of(whole_path);
   EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
                           [](const ScriptStep& s) { return s.kind == Kind::pin; }),
@@ -225,6 +234,17 @@ TEST(KeyScript, AStreamedRecordingKeepsItsRules) {
   EXPECT_EQ(check_script({file_with("late_start.keys", "recording:1 Space start:08:00:00\n")}, {},
                          warnings),
             std::optional<double>(8 * 3600.0));
+  // Two recordings one after the other have a start each: which would the run's be?
+  const std::string second = file_with("second_start.keys", "recording:1 start:09:00:00\n");
+  try {
+    check_script({file_with("first_start.keys", "recording:1 start:08:00:00\n"), second}, {},
+                 warnings);
+    ADD_FAILURE() << "two start: tokens were taken";
+  } catch (const BadToken& e) {
+    EXPECT_EQ(e.located(), second +
+                               ":1: bad token 'start:09:00:00': a second start: token; a "
+                               "script starts at one time of day");
+  }
 }
 
 // A file cut while it is read must not pass for a shorter script; a bad token is told with its

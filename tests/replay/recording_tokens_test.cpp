@@ -45,6 +45,7 @@ TEST(RecordingTokens, MisuseIsNamedWithItsLine) {
       {"recording:", 1, "another format"},
       {"Space\n\n  recording:1", 3, "must be the first token"},
       {"recording:1 recording:1", 1, "must be the first token"},
+      {"recording:1\nstart:08:00:00\nSpace start:09:00:00", 3, "a second start: token"},
       {"time:24:00:00", 1, "a time of day is"},
       {"time:9:00:00", 1, "a time of day is"},
       {"start:12:00:00.1234567890", 1, "a time of day is"},
@@ -121,6 +122,10 @@ TEST(RecordingTokens, OnlyARecordingLosesAnUnfinishedLastLine) {
       {"# made by hand\nrecording:1\nat:1 Sp", 27},
       {"recording:1", 0},
       {"recording:12\nEnter", 18},  // not this header: an ordinary (bad) script
+      // Lines that end with a CR alone, or with CR LF.
+      {"recording:1\rat:1 Space\r", 23},
+      {"# made by hand\rrecording:1\rat:1 Space\rat:2 Ent", 38},
+      {"recording:1\r\nat:1 Space\r\nat:2 Ent", 25},
   };
   for (const Case& c : cases) EXPECT_EQ(complete_length(c.script), c.complete) << c.script;
 }

@@ -74,7 +74,8 @@ TEST(ReplayTool, BadOptionsAndTokensExitWithTwoAndNameTheCulprit) {
       {{"--png"}, "option '--png' needs a value"},
       {{"--clock", "25:00:00"}, "bad value for --clock '25:00:00'"},
       {{"--max-polls", "-3"}, "bad value for --max-polls '-3'"},
-      {{"--keys", "no/such/file.keys"}, "cannot read key file 'no/such/file.keys'"},
+      {{"--keys", "no/such/file.keys"},
+       "cannot read key file 'no/such/file.keys': No such file or directory"},
       {{"--keys", "."}, "cannot read key file '.': is a directory"},
   };
   for (const Case& c : cases) {
@@ -188,9 +189,82 @@ TEST(ReplayTool, ABadTokenAnywhereInAKeyFileStopsTheRunBeforeItStarts) {
   }
   Outcome r = replay({"--keys", keys, "--png", png});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("bad token 'Entr'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "velixor-replay: " + keys +
+                       ":5001: bad token 'Entr': not a key name, a quoted text or idle:N\n");
   EXPECT_FALSE(fs::exists(png));
   fs::remove_all(dir);
+}
+
+// Some editors open a file with a byte-order mark: it is no token, in a script or a recording.
+TEST(ReplayTool, AByteOrderMarkAtAFilesStartIsSkipped) {
+  const std::string dir = ::testing::TempDir();
+  const auto file_with = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir + name, std::ios::binary) << text;
+    return dir + name;
+  };
+  const std::string bom(kByteOrderMark);
+  EXPECT_EQ(replay({"--keys", file_with("bom.keys", bom + "Space idle:5\n")}).exit_code, 0);
+  const std::string bad = file_with("bom_bad.keys", bom + "Entr\n");
+  EXPECT_EQ(
+      replay({"--keys", bad}).err,
+      "velixor-replay: " + bad + ":1: bad token 'Entr': not a key name, a quoted text or idle:N\n");
+  // Still a recording, so its cut last line is left out with a warning.
+  const Outcome cut =
+      replay({"--keys", file_with("bom_cut.keys", bom + "recording:1\nat:1 idle:5\nat:2 Ent")});
+  EXPECT_EQ(cut.exit_code, 0) << cut.err;
+  EXPECT_NE(cut.err.find("is unfinished"), std::string::npos) << cut.err;
+}
+
+// A file saved with CR LF or with a CR alone at its lines' ends plays as the same file with LF:
+// a comment ends at its line, a recording is whole, and a bad token is named on its line.
+TEST(ReplayTool, EveryLineEndEndsALine) {
+  const std::string dir = ::testing::TempDir();
+  const std::string recording =
+      "recording:1 # a comment\nstart:08:00:00\nat:1 Space\n# a line of comment\n"
+      "at:2 \"ANA\" Enter idle:3\n";
+  std::string expected_out;
+  for (const std::string line_end : {"\n", "\r\n", "\r"}) {
+    std::string text = recording;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += line_end.size())
+      text.replace(at, 1, line_end);
+    const std::string path = dir + "line_ends.keys";
+    std::ofstream(path, std::ios::binary) << text;
+    const Outcome good = replay({"--keys", path});
+    EXPECT_EQ(good.exit_code, 0);
+    EXPECT_EQ(good.err, "");
+    if (expected_out.empty()) expected_out = good.out;
+    EXPECT_EQ(good.out, expected_out);
+
+    std::ofstream(path, std::ios::binary) << text << "Space" << line_end << "Entr" << line_end;
+    EXPECT_EQ(replay({"--keys", path}).err,
+              "velixor-replay: " + path +
+                  ":7: bad token 'Entr': not a key name, a quoted text or idle:N\n");
+  }
+  EXPECT_EQ(expected_out.substr(0, 7), "ended: ");
+}
+
+// A header is a header only at a file's head, or at the head of a script given whole on the
+// command line; anywhere else it is a bad token.
+TEST(ReplayTool, TheRecordingHeaderStandsOnlyAtAScriptsHead) {
+  const std::string keys = ::testing::TempDir() + "header_first.keys";
+  std::ofstream(keys, std::ios::binary) << "Space idle:3\n";
+  struct Case {
+    std::vector<std::string_view> args;
+    int exit_code;
+  } const cases[] = {
+      {{"recording:1", "Space"}, 0},        {{"recording:1 Space idle:3"}, 0},
+      {{"Space", "recording:1"}, 2},        {{"Space recording:1"}, 2},
+      {{"--keys", keys, "recording:1"}, 2}, {{"recording:1", "--keys", keys}, 2},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = replay(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0] << " " << c.args[1];
+    if (c.exit_code == 2) {
+      EXPECT_NE(r.err.find("bad token 'recording:1': the recording header must be the first token"),
+                std::string::npos)
+          << r.err;
+    }
+  }
 }
 
 // The tones go to their file as the game queues them; the file holds what the host's own log

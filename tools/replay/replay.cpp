@@ -43,7 +43,7 @@ constexpr std::string_view kUsage =
     "  --state FILE             the game state as JSON\n"
     "  --tones FILE             every queued tone and cut\n"
     "  --computer 1|2|both      a computer officer plays that ship (the script plays the other)\n"
-    "  --level 1|2|3            the computer's skill: cadet, officer (default), ace\n"
+    "  --level 1|2|3            with --computer, its skill: cadet, officer (default), ace\n"
     "  --help                   this text\n"
     "\n"
     "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n"
@@ -148,6 +148,7 @@ double parse_clock(std::string_view text) {
 
 ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
   ReplayOptions o;
+  bool level_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (!a.starts_with('-')) {
@@ -178,17 +179,20 @@ ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
       o.tones = value();
     else if (a == "--computer")
       o.computer = parse_computer_sides(value());
-    else if (a == "--level")
+    else if (a == "--level") {
       o.level = parse_level(value());
-    else
+      level_given = true;
+    } else
       throw BadOption("bad option '" + std::string(a) + "'");
   }
+  if (level_given && o.computer == 0 && !o.help)
+    throw BadOption(std::string(kLevelWithoutComputer));
   return o;
 }
 
 int run_replay(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  const auto refused = [&](const std::exception& e) {
-    err << "velixor-replay: " << e.what() << "\n";
+  const auto refused = [&](const std::string& why) {
+    err << "velixor-replay: " << why << "\n";
     return 2;
   };
   ReplayOptions options;
@@ -204,11 +208,11 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
     key_files = ReadableKeyFiles(options.key_files);
     start_of_day = check_script(key_files.files(), options.tokens, err, "velixor-replay");
   } catch (const BadOption& e) {
-    return refused(e);
+    return refused(e.what());
   } catch (const BadToken& e) {
-    return refused(e);
+    return refused(e.located());
   } catch (const UnreadableKeyFile& e) {
-    return refused(e);
+    return refused(e.what());
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
     return 1;
@@ -225,9 +229,9 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
     // A run cut short never reached the end of its script: it must not pass for one that did.
     return result.end == RunEnd::max_polls ? 3 : 0;
   } catch (const UnreadableKeyFile& e) {  // a key file changed or vanished since it was checked
-    return refused(e);
+    return refused(e.what());
   } catch (const BadToken& e) {
-    return refused(e);
+    return refused(e.located());
   } catch (const std::exception& e) {
     err << "velixor-replay: internal fault: " << e.what() << "\n";
   } catch (...) {

@@ -2,11 +2,14 @@
 
 namespace vx {
 
-std::optional<RenderPath> render_override(const char* value) {
+std::optional<RenderPath> render_override(const char* value, std::string* complaint) {
   if (value == nullptr) return std::nullopt;
   const std::string_view v(value);
   if (v == "software") return RenderPath::software;
   if (v == "gpu") return RenderPath::gpu;
+  if (!v.empty() && complaint != nullptr)
+    *complaint = "velixor: VELIXOR_RENDER='" + std::string(v) +
+                 "' is neither software nor gpu; the display decides\n";
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vx {
@@ -16,8 +17,8 @@ struct DisplayOffers {
 };
 
 // VELIXOR_RENDER=software or gpu decides, whatever the display offers; anything else is no
-// override.
-std::optional<RenderPath> render_override(const char* value);
+// override. A value that is neither (and not empty) puts the line that says so in `complaint`.
+std::optional<RenderPath> render_override(const char* value, std::string* complaint = nullptr);
 
 // The rule: an override wins. On X11 the GPU path is taken where the display offers direct
 // rendering (DRI3, or NVIDIA's GLX); without it any GL would be Mesa's llvmpipe, which costs 60 MB

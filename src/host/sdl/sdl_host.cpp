@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -85,10 +86,35 @@ bool invisible_driver_by_default() {
   return (name == "offscreen" || name == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr;
 }
 
+// A hang-up (the terminal closed) ends the game as SDL's own handling of SIGTERM and SIGINT
+// does: the next look at the events finds it, and the game ends as at a closed window, so a
+// recording gets its last line.
+volatile std::sig_atomic_t hung_up = 0;
+
+void note_hang_up(int) {
+  hung_up = 1;
+}
+
+// Only where the hang-up would kill the program: one started under nohup keeps ignoring it.
+bool watch_hang_up() {
+#ifdef SIGHUP
+  struct sigaction before {};
+  if (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) return false;
+  struct sigaction watch {};
+  watch.sa_handler = note_hang_up;
+  sigemptyset(&watch.sa_mask);
+  hung_up = 0;
+  return sigaction(SIGHUP, &watch, nullptr) == 0;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const SdlHostOptions& options) : options_(options) {
   try {
+    hang_up_watched_ = watch_hang_up();
     open_display();
     // Sound comes second and on its own, so that a broken sound device never costs the picture.
     if (!options_.mute) open_audio();
@@ -120,6 +146,7 @@ void SdlHost::set_window_icon(const std::uint32_t* argb, int width, int height) 
 }
 
 void SdlHost::open_display() {
+  std::string render_complaint;  // said once stderr is heard again
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Frames are paced by our own timer; a present that blocks for vsync would stretch the waits.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -142,7 +169,7 @@ void SdlHost::open_display() {
                                size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw NoDisplay(SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
-    path_ = choose_render_path(render_override(SDL_getenv("VELIXOR_RENDER")),
+    path_ = choose_render_path(render_override(SDL_getenv("VELIXOR_RENDER"), &render_complaint),
                                driver != nullptr ? driver : "", display_offers(window_));
     // A GPU renderer makes the window anew for GL: its hints are given to the new one.
     open_renderer();
@@ -151,6 +178,7 @@ void SdlHost::open_display() {
     place_window();
     SDL_ShowWindow(window_);
   }
+  std::fputs(render_complaint.c_str(), stderr);
   if (options_.window_scale > window_scale_) {
     std::fprintf(stderr, "velixor: window scale %d does not fit the desktop; using %d\n",
                  options_.window_scale, window_scale_);
@@ -192,6 +220,10 @@ void SdlHost::release() {
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_ = false;
   SDL_Quit();
+#ifdef SIGHUP
+  if (hang_up_watched_) std::signal(SIGHUP, SIG_DFL);
+#endif
+  hang_up_watched_ = false;
 }
 
 double SdlHost::time_of_day() {
@@ -245,6 +277,7 @@ void SdlHost::pump_events() {
   // Peeking rather than polling: SDL_PollEvent stops at a marker it leaves in the queue, so an
   // event behind a marker from an earlier, interrupted pass would wait for the next one.
   SDL_PumpEvents();
+  if (hung_up != 0) throw WindowClosed{};
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(event);
 }

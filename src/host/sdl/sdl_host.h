@@ -94,6 +94,7 @@ class SdlHost : public Host {
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<SdlAudio> audio_;
   bool video_ = false;
+  bool hang_up_watched_ = false;  // SIGHUP ends the game at the next look at the events
   bool fullscreen_ = true;
   bool window_manager_ = true;
   int window_scale_ = 1;
