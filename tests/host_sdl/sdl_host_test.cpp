@@ -105,8 +105,18 @@ TEST_F(SdlHostTest, WaitUntilReturnsNoEarlierThanAsked) {
 TEST_F(SdlHostTest, DueAtTheLastWaitsDeadlineUntilAPauseOrALongLateness) {
   double t = host().now() + 0.002;
   host().wait_until(t);
-  EXPECT_EQ(host().due(), t);  // however late the wait returned, within a slip
-  host().idle();               // an empty read: a pause of the game's own
+  // However late the wait returned, within a slip (25 ms); a test descheduled for longer than
+  // that, as on a machine with every core busy, has overslept on the host's own terms.
+  const double before = host().now();
+  const double due = host().due();
+  const double after = host().now();
+  if (after - t <= 0.025)
+    EXPECT_EQ(due, t);
+  else if (before - t > 0.025)
+    EXPECT_GE(due, before);
+  else
+    EXPECT_TRUE(due == t || due >= before) << due;
+  host().idle();  // an empty read: a pause of the game's own
   EXPECT_GT(host().due(), t);
 
   t = host().now() + 0.001;
