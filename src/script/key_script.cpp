@@ -85,22 +85,6 @@ bool printable(std::string_view character) {
 // shows the next byte (kEnd at the end), and skips it or takes it into the token.
 constexpr int kEnd = -1;
 
-// Counts the lines of the bytes passed, from 1, and the bytes of the line; CR LF ends one line.
-struct LineCount {
-  std::size_t line = 1;
-  std::size_t column = 0;
-  bool after_cr = false;
-  void pass(int c) {
-    if (c == '\r' || (c == '\n' && !after_cr)) {
-      ++line;
-      column = 0;
-    } else if (c != '\n') {
-      ++column;
-    }
-    after_cr = c == '\r';
-  }
-};
-
 struct ViewSource {
   std::string_view script;
   std::size_t at = 0;
@@ -113,7 +97,7 @@ struct ViewSource {
 struct StreamSource {
   std::streambuf& in;
   std::string& token;
-  LineCount lines;
+  LineCount& lines;
   int peek() {
     const auto c = in.sgetc();
     return c == std::char_traits<char>::eof() ? kEnd : c;
@@ -314,13 +298,10 @@ bool TokenReader::next(std::string& token) {
   token.clear();
   std::streambuf* buffer = in_.rdbuf();
   if (!buffer) return false;
-  StreamSource source{*buffer, token, {line_, column_, after_cr_}};
+  StreamSource source{*buffer, token, lines_};
   const bool found = at_next_token(source);
-  token_line_ = source.lines.line;
+  token_line_ = lines_.line;
   if (found) take_token(source);
-  line_ = source.lines.line;
-  column_ = source.lines.column;
-  after_cr_ = source.lines.after_cr;
   return found;
 }
 
@@ -399,7 +380,8 @@ bool is_recording(std::string_view script) {
 
 bool is_recording(std::streambuf& file) {
   std::string unused;
-  StreamSource in{file, unused, {}};
+  LineCount lines;
+  StreamSource in{file, unused, lines};
   return header_first(in);
 }
 

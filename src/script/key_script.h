@@ -68,6 +68,23 @@ class LongLine : public std::runtime_error {
   std::size_t line_;
 };
 
+// Counts the lines of the bytes passed, from 1, and the bytes of the line; CR, LF and CR LF each
+// end one line.
+struct LineCount {
+  std::size_t line = 1;
+  std::size_t column = 0;
+  bool after_cr = false;
+  void pass(int c) {
+    if (c == '\r' || (c == '\n' && !after_cr)) {
+      ++line;
+      column = 0;
+    } else if (c != '\n') {
+      ++column;
+    }
+    after_cr = c == '\r';
+  }
+};
+
 // The same tokens read from a stream one at a time, so that a script of any length costs no
 // more memory than its longest line.
 class TokenReader {
@@ -80,9 +97,8 @@ class TokenReader {
 
  private:
   std::istream& in_;
-  // Where the stream stands: its line and the bytes passed of it, and whether a CR was last.
-  std::size_t line_ = 1, column_ = 0, token_line_ = 1;
-  bool after_cr_ = false;
+  LineCount lines_;  // where the stream stands
+  std::size_t token_line_ = 1;
 };
 
 // One token: "text" (with \" and \\), a key name, or idle:N, each optionally followed by *N.
