@@ -39,7 +39,7 @@ std::vector<Moment> battle_moments(int count) {
     m.host = std::make_unique<HeadlessHost>(8 * 3600.0 + 613.7 * i);
     m.platform = std::make_unique<Platform>(*m.host);
     m.game = std::make_unique<Game>(*m.platform);
-    ComputerOfficer officer(*m.game, computer_setup(3, kOfficer, false));
+    ComputerOfficer officer(*m.game, computer_setup(3, {kOfficer, kOfficer}, false, 8 * 3600.0 + 613.7 * i));
     StopAtKeyLoop stop(*m.game);
     m.platform->keyboard.set_source(&officer);
     m.platform->keyboard.set_observer(&stop);

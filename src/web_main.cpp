@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   // The officer plays at a person's pace: its pauses are the host's waits, which hand the
   // processor to the browser as every other wait of the game does.
   vx::GameAssembly assembly(*host, {.sides = choice.computer,
-                                    .level = choice.level,
+                                    .levels = {choice.level, choice.level},
                                     .human_pace = true,
                                     .start_of_day = host->time_of_day()});
   vx::run_game(*assembly.game);

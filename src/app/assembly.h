@@ -2,6 +2,7 @@
 // platform, and the computer officer at the keyboard when one is asked for.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "computer/officer.h"
@@ -15,7 +16,7 @@ namespace vx {
 // program gives its own clock, so that a recording in the window pins only the game's readings.
 struct ComputerChoice {
   int sides = 0;  // 1 left, 2 right, 3 both; 0: people play both ships
-  int level = 2;
+  std::array<int, 2> levels{kOfficer, kOfficer};  // left, right
   bool human_pace = true;  // the window's and the page's pace; the replay tool plays at once
   double start_of_day = 0;
 };

@@ -118,7 +118,7 @@ std::optional<int> computer_sides_value(std::string_view value) {
 }
 
 std::optional<int> computer_level_value(std::string_view value) {
-  if (value.size() != 1 || value[0] < '1' || value[0] > '3') return std::nullopt;
+  if (value.size() != 1 || value[0] < '1' || value[0] > '5') return std::nullopt;
   return value[0] - '0';
 }
 

@@ -16,7 +16,7 @@ struct Options {
   int scale = 0;          // the window's integer scale; 0 = the largest that fits the desktop
   bool no_sound = false;  // the host plays nothing; the game and its pacing are untouched
   int computer = 0;       // the sides a computer officer plays: 1 left, 2 right, 3 both, 0 none
-  int level = 2;          // the computer's skill: 1 cadet, 2 officer, 3 ace
+  int level = 3;          // the computer's skill, 1 to 5: 3 the officer
   std::string record;     // the recording to write as the game is played; empty: none
   bool force = false;     // the recording may replace a file that holds something
   std::string play;       // the recording (or any key script) to play back; empty: none

@@ -41,10 +41,15 @@ class ShadowBattle {
   std::unique_ptr<Game> game_;
 };
 
-// The skill of a computer officer: 1 cadet, 2 officer (the default), 3 ace.
-inline constexpr int kCadet = 1;
-inline constexpr int kOfficer = 2;
-inline constexpr int kAce = 3;
+// The skill of a computer officer, from 1 to 5: a beginner, a cadet, an officer (the default),
+// a veteran and an ace.
+inline constexpr int kBeginner = 1;
+inline constexpr int kCadet = 2;
+inline constexpr int kOfficer = 3;
+inline constexpr int kVeteran = 4;
+inline constexpr int kAce = 5;
+inline constexpr int kLowestLevel = kBeginner;
+inline constexpr int kHighestLevel = kAce;
 
 // Where to fire from this turn: the height and angle to steer to, a shield, and whether the
 // trace on the copy says the shot hits.

@@ -53,12 +53,14 @@ std::uint64_t seed_from(double clock) {
 
 }  // namespace
 
-ComputerSetup computer_setup(int sides, int level, bool human_pace) {
+ComputerSetup computer_setup(int sides, std::array<int, 2> levels, bool human_pace,
+                             double start_time_of_day) {
   ComputerSetup setup;
-  setup.level[0] = (sides & 1) ? level : 0;
-  setup.level[1] = (sides & 2) ? level : 0;
+  setup.level[0] = (sides & 1) ? levels[0] : 0;
+  setup.level[1] = (sides & 2) ? levels[1] : 0;
   setup.human_pace = human_pace;
   setup.starts_again = human_pace;
+  setup.start_time_of_day = start_time_of_day;
   return setup;
 }
 
@@ -69,7 +71,7 @@ std::string_view officer_name(Side side) {
 ComputerOfficer::ComputerOfficer(const Game& g, ComputerSetup setup)
     : g_(g),
       setup_(setup),
-      rng_(seed_from(setup.start_time_of_day.value_or(g.p.host.time_of_day()))) {}
+      rng_(seed_from(setup.start_time_of_day)) {}
 
 Side ComputerOfficer::acting_side() const {
   return side_of(g_.s.turn).value_or(Side::left);

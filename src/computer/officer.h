@@ -15,27 +15,29 @@
 namespace vx {
 
 struct ComputerSetup {
-  std::array<int, 2> level{0, 0};  // by side index: 0 a person, else kCadet, kOfficer or kAce
+  std::array<int, 2> level{0, 0};  // by side index: 0 a person, else kLowestLevel .. kHighestLevel
   // In the window the officer's keys come at a person's pace, by waits that read no keys; on
   // the headless host they come at once.
   bool human_pace = false;
   // Two officers at the end menu start a new game (a demonstration that runs on its own).
   bool starts_again = false;
-  // The time of day its own generator starts from; unset, the game's host is asked. A window
-  // that records gives the window's clock here, so the recording pins only the game's readings.
-  std::optional<double> start_time_of_day;
+  // The time of day its own generator starts from. Every program gives its own clock here and
+  // the officer never asks the game's host, so a recording pins only the game's readings.
+  double start_time_of_day = 0;
 };
 
-// What a command line asks for: sides 1 (left), 2 (right) or 3 (both), at one level. With a
-// person's pace (the window) two officers also start again at the end menu.
-ComputerSetup computer_setup(int sides, int level, bool human_pace);
+// What a command line asks for: sides 1 (left), 2 (right) or 3 (both), with the level of each
+// side (left, right; a side the officer does not play keeps 0). With a person's pace (the
+// window) two officers also start again at the end menu.
+ComputerSetup computer_setup(int sides, std::array<int, 2> levels, bool human_pace,
+                             double start_time_of_day);
 
 // The officer's name for a side: its own, at most 10 characters.
 std::string_view officer_name(Side side);
 
 class ComputerOfficer : public KeySource {
  public:
-  // Seeds its own generator from the start clock: the same start gives the same officer.
+  // Seeds its own generator from the setup's start clock: the same start gives the same officer.
   ComputerOfficer(const Game& g, ComputerSetup setup);
   Key read(Keyboard& keyboard) override;
 

@@ -28,7 +28,7 @@ TEST(ComputerOptions, SidesAndLevels) {
                                                   {"--computer", "Both"},
                                                   {"--computer"},
                                                   {"--level", "0"},
-                                                  {"--level", "4"},
+                                                  {"--level", "6"},
                                                   {"--level", "22"}}) {
     EXPECT_NE(parse_options(bad).error, "") << bad[0];
   }

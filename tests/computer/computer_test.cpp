@@ -134,7 +134,7 @@ TEST(Computer, ItsKeysReplayTheSameGameWithoutIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sides);
     TestGame t(c.seconds);
-    ComputerOfficer officer(t.g, computer_setup(c.sides, c.level, false));
+    ComputerOfficer officer(t.g, computer_setup(c.sides, {c.level, c.level}, false, c.seconds));
     KeyRecorder recorder;
     t.p.keyboard.set_source(&officer);
     t.p.keyboard.set_observer(&recorder);
@@ -181,7 +181,7 @@ TEST(Computer, RegistrationReadsBothNamesFromTheKeyboard) {
     const char* right;
   } cases[] = {{1, "ANDROIDE", "BETO"}, {2, "ANA", "AUTOMATO"}, {3, "ANDROIDE", "AUTOMATO"}};
   for (const Case& c : cases) {
-    OfficerGame o(computer_setup(c.sides, kAce, false), 2);
+    OfficerGame o(computer_setup(c.sides, {kAce, kAce}, false, 12 * 3600.0), 2);
     TestGame& t = o.t;
     // The officer types its own name; the person's keys name the other side only.
     if (c.sides == 1) keys(t.host, {"Space", "\"BETO\"", "Enter"});
@@ -197,7 +197,7 @@ TEST(Computer, RegistrationReadsBothNamesFromTheKeyboard) {
 }
 
 TEST(Computer, AtAPersonsPaceItWaitsWithoutReadingAndEscapeStillEnds) {
-  OfficerGame o(computer_setup(3, kOfficer, true), 0);
+  OfficerGame o(computer_setup(3, {kOfficer, kOfficer}, true, 12 * 3600.0), 0);
   TestGame& t = o.t;
   keys(t.host, {"idle:300", "Esc", "idle:100"});
   EXPECT_EQ(t.run(), Ended::program) << "Escape led to the quit sequence";
@@ -211,7 +211,7 @@ TEST(Computer, AtAPersonsPaceItWaitsWithoutReadingAndEscapeStillEnds) {
 }
 
 TEST(Computer, TwoComputersInTheWindowStartAgainAtTheEndMenu) {
-  OfficerGame o(computer_setup(3, kAce, true), 2);
+  OfficerGame o(computer_setup(3, {kAce, kAce}, true, 12 * 3600.0), 2);
   keys(o.t.host, {"idle:10000000"});
   EXPECT_THROW(o.t.run(), PhaseCounter::Enough);
   EXPECT_EQ(o.counter.end_menus, 1);
@@ -236,7 +236,8 @@ TEST(Computer, APersonsRandomKeysNeverUpsetTheOfficer) {
                                 "\"e\"", "\"r\"", "\"s\"",  "\"n\"",  "\"x\"", "\"h\"",
                                 "\".\"", "\",\"", "idle:3", "Insert", "\"a\""};
   for (unsigned seed : {1u, 2u, 3u}) {
-    OfficerGame o(computer_setup(seed == 3 ? 1 : 2, seed == 2 ? kCadet : kAce, false), 0);
+    const int level = seed == 2 ? kCadet : kAce;
+    OfficerGame o(computer_setup(seed == 3 ? 1 : 2, {level, level}, false, 12 * 3600.0), 0);
     std::string script = "Space \"ANA\" Enter";
     unsigned state = seed;
     for (int i = 0; i < 4000; ++i) {
@@ -250,7 +251,7 @@ TEST(Computer, APersonsRandomKeysNeverUpsetTheOfficer) {
 }
 
 TEST(Computer, ReplayToolRefusesBadComputerOptions) {
-  for (const char* bad : {"--computer=0", "--computer 3", "--level 0", "--level 4", "--level x"}) {
+  for (const char* bad : {"--computer=0", "--computer 3", "--level 0", "--level 6", "--level x"}) {
     std::istringstream words(bad);
     std::vector<std::string> args;
     for (std::string w; words >> w;) args.push_back(w);

@@ -102,6 +102,7 @@ DuelReport play_duel(int left_level, int right_level, double time_of_day) {
   auto game = std::make_unique<Game>(*platform);
   ComputerSetup setup;
   setup.level = {left_level, right_level};
+  setup.start_time_of_day = time_of_day;
   ComputerOfficer officer(*game, setup);
   DuelWatcher watcher(*game, setup, report);
   platform->keyboard.set_source(&officer);

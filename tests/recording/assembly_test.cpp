@@ -21,7 +21,7 @@ TEST(GameAssembly, TheOfficerKeepsTheKeyboardUnderASessionThatPlaysNothing) {
     std::ostringstream err;
     Session session(window, SessionFiles{}, err);
     GameAssembly assembly(session.host(), {.sides = sides,
-                                           .level = kOfficer,
+                                           .levels = {kOfficer, kOfficer},
                                            .human_pace = false,
                                            .start_of_day = window.time_of_day()});
     session.attach(assembly.platform->keyboard);

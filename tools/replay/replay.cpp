@@ -111,7 +111,7 @@ RunResult play(const ReplayOptions& options, const std::vector<KeyFile>& key_fil
   // The officer is seeded from the start clock itself, so that no pinned reading of the script
   // is spent on it.
   GameAssembly assembly(*host, {.sides = options.computer,
-                                .level = options.level,
+                                .levels = {options.level, options.level},
                                 .human_pace = false,
                                 .start_of_day = start_of_day.value_or(options.clock)});
   const Platform& platform = *assembly.platform;

@@ -18,7 +18,7 @@ struct ReplayOptions {
   std::uint64_t max_polls = 10'000'000;
   std::string png, text, state, tones;  // output files; empty: not written
   int computer = 0;  // the sides a computer officer plays: 1 left, 2 right, 3 both
-  int level = 2;
+  int level = 3;
   bool help = false;
   std::vector<std::string_view> tokens;  // the command line's script, after the key files
 };
