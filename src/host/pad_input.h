@@ -38,6 +38,7 @@ struct PadEvent {
   Kind kind = Kind::pressed;
   int pad = 0;
   PadButton button = PadButton::a;  // for a press or a release
+  bool operator==(const PadEvent&) const = default;
 };
 
 // A picture over the presented image only, in the game's pixels: the framebuffer, the
