@@ -30,7 +30,7 @@ void PadKeys::take_events(double now) {
   events_.clear();
   g_.p.host.poll_pads(events_);
   for (const PadEvent& e : events_) {
-    if (e.pad < 0 || e.pad >= kPads) continue;
+    if (e.pad < 0 || e.pad >= kPads || button_index(e.button) >= kPadButtons) continue;
     Pad& pad = pads_[static_cast<std::size_t>(e.pad)];
     Held& held = pad.buttons[button_index(e.button)];
     switch (e.kind) {
