@@ -14,6 +14,7 @@
 #include "app/session.h"
 #include "host/sdl/sdl_host.h"
 #include "icon/ship_icon.h"
+#include "pads/pad_keys.h"
 #include "script/key_script.h"
 #include "script/script_stream.h"
 #include "shell/run_game.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
                                                .human_pace = true,
                                                .start_of_day = host.time_of_day()});
     session.attach(assembly.platform->keyboard);
+    // The pads play as the person at the keyboard does; against the computer every pad is the
+    // one person's.
+    vx::PadKeys pads(*assembly.game, {.shared = o.computer != 0});
+    assembly.platform->keyboard.set_person_keys(&pads);
     vx::run_game(*assembly.game);
   } catch (const vx::WindowClosed&) {
     // The player closed the window; everything has been torn down on the way here.

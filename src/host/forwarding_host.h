@@ -21,6 +21,8 @@ class ForwardingHost : public Host {
   void set_screen(ScreenSource source) override { inner_.set_screen(source); }
   void schedule_sound(const ScheduledSound& sound) override { inner_.schedule_sound(sound); }
   void cut_sound(double at) override { inner_.cut_sound(at); }
+  void poll_pads(std::vector<PadEvent>& events) override { inner_.poll_pads(events); }
+  void set_overlay(const Overlay* overlay) override { inner_.set_overlay(overlay); }
 
  protected:
   Host& inner() { return inner_; }

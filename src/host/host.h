@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -64,6 +65,11 @@ class KeyQueue {
   std::deque<Key> keys_;
 };
 
+// A pad's press, release, coming or going, and the picture laid over the presented image for the
+// pads (host/pad_input.h).
+struct PadEvent;
+struct Overlay;
+
 // Thrown by a host when the player closes the window: the program ends at once, cleanly.
 struct WindowClosed {};
 
@@ -97,6 +103,12 @@ class Host {
   virtual void schedule_sound(const ScheduledSound& sound) = 0;
   // Silences at once and forgets every scheduled entry (a tone of 0 ticks).
   virtual void cut_sound(double at) = 0;
+
+  // Appends what the pads did since the last call, in order; a host without pads has nothing.
+  virtual void poll_pads(std::vector<PadEvent>& events) { (void)events; }
+  // The picture laid over the presented image from now on, or none (null); the host presents
+  // it whenever its generation changes. A host that shows nothing ignores it.
+  virtual void set_overlay(const Overlay* overlay) { (void)overlay; }
 };
 
 }  // namespace vx

@@ -13,6 +13,9 @@ Key Keyboard::poll_key() {
 Key Keyboard::read_player() {
   host_.poll_keys(queue_);
   if (auto key = queue_.pop()) return std::move(*key);
+  if (person_ != nullptr) {
+    if (auto key = person_->next_key()) return std::move(*key);
+  }
   host_.idle();
   return {};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "host/host.h"
@@ -41,6 +42,14 @@ class KeyObserver {
   virtual void key_read(const Key& key) = 0;
 };
 
+// More of the person's keys, from outside the key queue: the pads'. Asked by read_player when
+// the queue has nothing, so that whoever passes the person's keys on passes these too.
+class PersonKeys {
+ public:
+  virtual ~PersonKeys() = default;
+  virtual std::optional<Key> next_key() = 0;
+};
+
 class Keyboard {
  public:
   explicit Keyboard(Host& host) : host_(host) {}
@@ -58,18 +67,21 @@ class Keyboard {
 
   KeyQueue& queue() { return queue_; }
 
-  // What the player's keyboard gives one read: the next queued key, or "" after an idle moment.
+  // What the player's keyboard gives one read: the next queued key, else the person's next key
+  // from elsewhere, or "" after an idle moment.
   Key read_player();
 
   // Either may be null (the default): the player's keys, unobserved.
   void set_source(KeySource* source) { source_ = source; }
   void set_observer(KeyObserver* observer) { observer_ = observer; }
+  void set_person_keys(PersonKeys* person) { person_ = person; }
 
  private:
   Host& host_;
   KeyQueue queue_;
   KeySource* source_ = nullptr;
   KeyObserver* observer_ = nullptr;
+  PersonKeys* person_ = nullptr;
 };
 
 }  // namespace vx

@@ -18,6 +18,7 @@
 #include "host/sdl/scaled_picture.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_pads.h"
 #include "host/sdl/x11_window.h"
 
 namespace vx {
@@ -116,6 +117,8 @@ SdlHost::SdlHost(const SdlHostOptions& options) : options_(options) {
   try {
     hang_up_watched_ = watch_hang_up();
     open_display();
+    // Pads are a part of their own too: without the subsystem the keyboard still plays.
+    pads_ = std::make_unique<SdlPads>();
     // Sound comes second and on its own, so that a broken sound device never costs the picture.
     if (!options_.mute) open_audio();
   } catch (...) {
@@ -207,6 +210,7 @@ void SdlHost::open_renderer() {
 
 void SdlHost::release() {
   audio_.reset();
+  pads_.reset();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) {
@@ -253,6 +257,17 @@ void SdlHost::poll_keys(KeyQueue& keys) {
     deadline_counts_ = false;
   }
   while (auto key = arrived_.pop()) keys.push(std::move(*key));
+}
+
+void SdlHost::poll_pads(std::vector<PadEvent>& events) {
+  pump_events();
+  present_when_due();
+  if (pads_ != nullptr) pads_->take(events);
+}
+
+void SdlHost::set_overlay(const Overlay* overlay) {
+  overlay_ = overlay;
+  redraw_ = true;
 }
 
 void SdlHost::set_screen(ScreenSource source) {
@@ -317,6 +332,8 @@ void SdlHost::handle(const SDL_Event& event) {
       push_text_keys(event.text.text, arrived_);
       break;
     default:
+      // A pad's press wakes the game's waits as a key does.
+      if (pads_ != nullptr && pads_->handle(event)) quiet_reads_ = 0;
       break;
   }
 }
@@ -349,8 +366,21 @@ void SdlHost::place_window() {
 }
 
 bool SdlHost::screen_changed() const {
+  const bool overlay_shown = overlay_ != nullptr && overlay_->shown;
+  const bool overlay_changed = overlay_shown != overlay_presented_ ||
+                               (overlay_shown && overlay_->generation != presented_overlay_);
   return screen_.generation != nullptr &&
-         (!presented_once_ || *screen_.generation != presented_generation_);
+         (!presented_once_ || *screen_.generation != presented_generation_ || overlay_changed);
+}
+
+const Framebuffer* SdlHost::picture() {
+  if (screen_.pixels == nullptr || overlay_ == nullptr || !overlay_->shown) return screen_.pixels;
+  if (composed_ == nullptr) composed_ = std::make_unique<Framebuffer>();
+  for (std::size_t i = 0; i < composed_->size(); ++i) {
+    const std::uint8_t over = overlay_->pixels[i];
+    (*composed_)[i] = over == Overlay::kClear ? (*screen_.pixels)[i] : over;
+  }
+  return composed_.get();
 }
 
 void SdlHost::present_when_due() {
@@ -360,6 +390,8 @@ void SdlHost::present_when_due() {
 void SdlHost::present() {
   const bool shown = path_ == RenderPath::software ? present_in_surface() : present_with_renderer();
   if (screen_.generation != nullptr) presented_generation_ = *screen_.generation;
+  overlay_presented_ = overlay_ != nullptr && overlay_->shown;
+  if (overlay_ != nullptr) presented_overlay_ = overlay_->generation;
   presented_once_ = true;
   redraw_ = false;
   if (shown) ++presents_;
@@ -387,7 +419,7 @@ bool SdlHost::present_in_surface() {
                          surface->format->BytesPerPixel,
                          surface_colours_,
                          bars_by_server_};
-  const std::vector<PixelRect>& changed = picture_->update(*screen_.pixels, view);
+  const std::vector<PixelRect>& changed = picture_->update(*picture(), view);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (changed.empty()) return false;
   // Ahead of the picture, which SDL then hands over and waits for.
@@ -410,7 +442,7 @@ bool SdlHost::present_with_renderer() {
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &target, &pitch) == 0) {
-      const std::uint8_t* from = screen_.pixels->data();
+      const std::uint8_t* from = picture()->data();
       for (int y = 0; y < kScreenHeight; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
                                                      static_cast<std::ptrdiff_t>(y) * pitch);

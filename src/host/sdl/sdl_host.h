@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host/host.h"
+#include "host/pad_input.h"
 #include "host/sdl/monotonic_clock.h"
 #include "host/sdl/render_path.h"
 
@@ -19,6 +20,7 @@ union SDL_Event;
 namespace vx {
 
 class SdlAudio;
+class SdlPads;
 class ScaledPicture;
 
 // Thrown by the SdlHost's constructor when there is no display to open; what() says why.
@@ -50,6 +52,8 @@ class SdlHost : public Host {
   void set_screen(ScreenSource source) override;
   void schedule_sound(const ScheduledSound& sound) override;
   void cut_sound(double at) override;
+  void poll_pads(std::vector<PadEvent>& events) override;
+  void set_overlay(const Overlay* overlay) override;
 
   // The window's icon, 0xAARRGGBB row by row.
   void set_window_icon(const std::uint32_t* argb, int width, int height);
@@ -86,6 +90,8 @@ class SdlHost : public Host {
   void present();
   bool present_with_renderer();
   bool present_in_surface();
+  // The framebuffer, with the overlay laid over it when one is shown.
+  const Framebuffer* picture();
 
   SdlHostOptions options_;
   MonotonicClock clock_;
@@ -93,6 +99,7 @@ class SdlHost : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SdlPads> pads_;
   bool video_ = false;
   bool hang_up_watched_ = false;  // SIGHUP ends the game at the next look at the events
   bool fullscreen_ = true;
@@ -109,6 +116,10 @@ class SdlHost : public Host {
 
   ScreenSource screen_;
   std::uint64_t presented_generation_ = 0;
+  const Overlay* overlay_ = nullptr;
+  std::uint64_t presented_overlay_ = 0;    // the overlay's generation last presented
+  bool overlay_presented_ = false;         // whether the last present showed it
+  std::unique_ptr<Framebuffer> composed_;  // the framebuffer under the overlay, when shown
   bool presented_once_ = false;
   bool redraw_ = false;  // the window needs the picture again though it has not changed
   std::uint64_t presents_ = 0;

@@ -1,6 +1,7 @@
 // The host's pacing: the waits for the game's moments, the frames the picture is presented in,
 // and the deadline a tone counts from.
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_pads.h"
 
 #include <SDL.h>
 
@@ -90,7 +91,9 @@ void SdlHost::idle() {
   // A game that keeps finding no key while nothing is drawn, sounded or left to present is
   // waiting for a player, and may sleep until one acts. Every loop that animates between its
   // reads (the space attack with the sound off) draws at each step and keeps the short wait.
-  const bool waiting_for_player = quiet_reads_ >= kQuietReads && !screen_changed() && !redraw_;
+  // A held pad button is not waiting: its repeats are due on time.
+  const bool waiting_for_player = quiet_reads_ >= kQuietReads && !screen_changed() && !redraw_ &&
+                                  (pads_ == nullptr || !pads_->any_held());
   // Wakes at once when an event arrives; the event stays queued for the next poll.
   SDL_WaitEventTimeout(nullptr, waiting_for_player ? kPlayerWaitMs : 1);
 }
