@@ -19,11 +19,12 @@ constexpr int kStraight = 0, kTopRebound = 1, kBottomRebound = 2;
 constexpr float kTopMirror = 41, kBottomMirror = 701;
 // Where a line looks blocked: stops and crystals along it, past the ship's own nose and short
 // of the enemy's picture (a shield in front of it counts).
-constexpr float kNearSelf = 22, kNearTarget = 12;
+constexpr float kNearSelf = 16, kNearTarget = 12;
+constexpr int kWanderStride = 4;     // heights looked at when moving to open a line
+constexpr double kStepWeight = 0.5;  // a step of height, against a blocking pixel
 // A traced search around each line's angle, in whole degrees either way: where any hit lies.
 constexpr int kSearchDegrees = 8;
-constexpr float kSameHeight = 6;  // a line proved blocked stays so this near where it was
-constexpr float kMiddle = 185;    // between the edges a first leg leaves by
+constexpr float kMiddle = 185;  // between the edges a first leg leaves by
 
 // The line's picture of a height: the enemy's reflection in the edge, or itself.
 float unfold(int line, float y) {
@@ -194,121 +195,110 @@ float ScriptedPlayer::corrected_angle(int line, float y) {
   return whole_angle(aimed + last[1]->offset - t_.gain * last[1]->miss / slope + error);
 }
 
-float ScriptedPlayer::strong_search(float& y) const {
+ScriptedPlayer::Aim ScriptedPlayer::traced_aim() const {
   const ShipState& me = g_.s.ship(side_);
   const ShipState& foe = g_.s.ship(other_side(side_));
   const int steps = std::min(t_.search_steps, fuel_budget(me));
   BattleState trial = g_.s;
   for (int d = 0; d <= steps; ++d) {
     for (int sign : {-1, 1}) {
-      const float h = me.y + static_cast<float>(sign * d);
-      if ((d == 0 && sign > 0) || h < kYMin || h > g_.s.y_max) continue;
-      trial.ship(side_).y = h;
+      const float y = me.y + static_cast<float>(sign * d);
+      if ((d == 0 && sign > 0) || y < kYMin || y > g_.s.y_max) continue;
+      trial.ship(side_).y = y;
       for (int off = 0; off <= kSearchDegrees; ++off) {
         for (int line = 0; line < t_.lines; ++line) {
-          const float base = whole_angle(angle_to(me.x, h, foe.x, unfold(line, foe.y)));
+          const float base = whole_angle(angle_to(me.x, y, foe.x, unfold(line, foe.y)));
           for (float a : {base - static_cast<float>(off), base + static_cast<float>(off)}) {
             if (std::fabs(a) > kAnguloLimit) continue;
             trial.ship(side_).angulo = a;
-            if (trace_shot(trial, side_, g_.p.screen.pixels()).outcome == StepOutcome::enemy) {
-              y = h;
-              return a;
-            }
+            if (trace_shot(trial, side_, g_.p.screen.pixels()).outcome == StepOutcome::enemy)
+              return {true, y, a, line};
           }
         }
       }
     }
   }
-  return NAN;
+  return {};
+}
+
+int ScriptedPlayer::blocking_pixels(int line, float y) const {
+  const ShipState& me = g_.s.ship(side_);
+  const ShipState& foe = g_.s.ship(other_side(side_));
+  const float ty = unfold(line, foe.y);
+  const float dir = side_ == Side::left ? 1.0f : -1.0f;
+  const float length = std::fabs(foe.x - me.x);
+  int blocked = 0;
+  for (float run = kNearSelf; run < length - kNearTarget; run += 2) {
+    const float x = me.x + dir * run;
+    const int p = g_.p.screen.pixel_at(x, fold(y + (ty - y) * run / length));
+    if (is_stop_colour(p) || p == kCrystalColour) ++blocked;
+  }
+  return blocked;
+}
+
+ScriptedPlayer::Aim ScriptedPlayer::aim_by_eye() {
+  const ShipState& me = g_.s.ship(side_);
+  const int budget = fuel_budget(me);
+  const auto reachable = [&](float y) {
+    return y >= kYMin && y <= g_.s.y_max && std::fabs(y - me.y) <= static_cast<float>(budget);
+  };
+  Aim aim{true, me.y, 0, kStraight};
+  const float drift = static_cast<float>(rng_.below(2 * t_.drift_steps + 1) - t_.drift_steps);
+  if (reachable(me.y + drift)) aim.y = me.y + drift;
+  // The most open line within reach, a step of height weighing as half a blocking pixel. A
+  // blocked line opens the more it is fired along: each shot leaves a crater in it.
+  const float from = aim.y;
+  double best = 1e9;
+  for (int d = 0; d <= t_.wander_steps && best > 0; d += kWanderStride) {
+    for (float y : {from - static_cast<float>(d), from + static_cast<float>(d)}) {
+      if (!reachable(y)) continue;
+      for (int line = 0; line < t_.lines; ++line) {
+        const double cost = blocking_pixels(line, y) + kStepWeight * std::fabs(y - from);
+        if (cost < best) best = cost, aim.line = line, aim.y = y;
+      }
+    }
+  }
+  aim.angulo = corrected_angle(aim.line, aim.y);
+  return aim;
+}
+
+bool ScriptedPlayer::wants_shield(float y) const {
+  const ShipState& me = g_.s.ship(side_);
+  if (t_.shield_range <= 0 || me.escudo <= 0 || shielded_) return false;
+  // The enemy's gun as it stands: where its last shot went, near enough to the ship or not.
+  const Side enemy = other_side(side_);
+  const ShotEnd end = trace_shot(g_.s, enemy, g_.p.screen.pixels());
+  float nearest = end.outcome == StepOutcome::enemy ? 0 : 1e9f;
+  follow_shot(g_.s, enemy, end, [&](ShotPoint at, int) {
+    nearest = std::min(nearest, std::hypot(at.x - me.x, at.y - y));
+    return false;
+  });
+  return nearest < t_.shield_range;
 }
 
 void ScriptedPlayer::plan_turn() {
   const ShipState& me = g_.s.ship(side_);
-  const ShipState& foe = g_.s.ship(other_side(side_));
   if (me.tiros == 0) begin_engagement();
-  float y = me.y;
-  float angle = 0;
-  int budget = fuel_budget(me);
-  const auto reachable = [&](float h) {
-    return h >= kYMin && h <= g_.s.y_max && std::fabs(h - me.y) <= static_cast<float>(budget);
-  };
+  Aim aim{true, me.y, 0, kStraight};
   if (!t_.still) {
-    const float found = t_.search_steps > 0 ? strong_search(y) : NAN;
-    if (!std::isnan(found)) {
+    aim = t_.search_steps > 0 ? traced_aim() : Aim{};
+    if (aim.found) {
       const double spread = t_.error_shrinks ? t_.shot_error / (1 + me.tiros) : t_.shot_error;
-      angle = whole_angle(found + rng_.roughly_normal(spread));
-      aimed_line_ = kStraight;
-      float nearest = 1e9f;
-      for (int line = 0; line < t_.lines; ++line) {
-        const float off = std::fabs(found - angle_to(me.x, y, foe.x, unfold(line, foe.y)));
-        if (off < nearest) nearest = off, aimed_line_ = line;
-      }
+      aim.angulo = whole_angle(aim.angulo + rng_.roughly_normal(spread));
     } else {
-      const float drift = static_cast<float>(rng_.below(2 * t_.drift_steps + 1) - t_.drift_steps);
-      if (reachable(me.y + drift)) y = me.y + drift;
-      // What each line shows: blocking pixels on the screen, and much worse once a shot along
-      // it stopped on the way from about here.
-      const auto cost = [&](int line, float h) {
-        const float ty = unfold(line, foe.y);
-        const float dir = side_ == Side::left ? 1.0f : -1.0f;
-        const float length = std::fabs(foe.x - me.x);
-        int blocked = 0;
-        for (float run = kNearSelf; run < length - kNearTarget; run += 2) {
-          const float x = me.x + dir * run;
-          const int p = g_.p.screen.pixel_at(x, fold(h + (ty - h) * run / length));
-          if (is_stop_colour(p) || p == kCrystalColour) ++blocked;
-        }
-        for (const Seen& s : seen_)
-          if (s.blocked && s.line == line && std::fabs(s.y - h) < kSameHeight) blocked += 1000;
-        return blocked;
-      };
-      const auto best_at = [&](float h, int& line) {
-        int least = 1 << 30;
-        for (int k = 0; k < t_.lines; ++k) {
-          const int c = cost(k, h);
-          if (c < least) least = c, line = k;
-        }
-        return least;
-      };
-      int line = kStraight;
-      if (best_at(y, line) > 0) {
-        // Blocked from here: the nearest height within reach where a line looks open.
-        for (int d = 4; d <= t_.wander_steps; d += 4) {
-          bool moved = false;
-          for (float h : {y - static_cast<float>(d), y + static_cast<float>(d)}) {
-            int k = kStraight;
-            if (reachable(h) && best_at(h, k) == 0) {
-              y = h, line = k, moved = true;
-              break;
-            }
-          }
-          if (moved) break;
-        }
-      }
-      aimed_line_ = line;
-      angle = corrected_angle(line, y);
+      aim = aim_by_eye();
     }
   }
-
-  // Once a battle, a shield when the enemy's gun as it stands already passes near.
-  bool shield = false;
-  if (t_.shield_range > 0 && me.escudo > 0 && !shielded_) {
-    const Side enemy = other_side(side_);
-    const ShotEnd end = trace_shot(g_.s, enemy, g_.p.screen.pixels());
-    float nearest = end.outcome == StepOutcome::enemy ? 0 : 1e9f;
-    follow_shot(g_.s, enemy, end, [&](ShotPoint at, int) {
-      nearest = std::min(nearest, std::hypot(at.x - me.x, at.y - y));
-      return false;
-    });
-    shield = nearest < t_.shield_range;
-    shielded_ = shield;
-  }
+  aimed_line_ = aim.line;
+  // Once a battle, when the enemy's shots come near.
+  const bool shield = wants_shield(aim.y);
+  shielded_ = shielded_ || shield;
 
   plan_.clear();
   plan_pos_ = 0;
-  const int dy = static_cast<int>(y - me.y);
+  const int dy = static_cast<int>(aim.y - me.y);
   plan_.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUpArrow : kDownArrow);
-  const int turn = static_cast<int>(angle - me.angulo);
+  const int turn = static_cast<int>(aim.angulo - me.angulo);
   const bool right_raises = right_arrow_turn(side_) > 0;
   const char raise = right_raises ? kRightArrow : kLeftArrow;
   const char lower = right_raises ? kLeftArrow : kRightArrow;
@@ -337,7 +327,6 @@ void ScriptedPlayer::watch_shot() {
   const float line_angle = angle_to(me.x, me.y, foe.x, unfold(aimed_line_, foe.y));
   Seen seen;
   seen.line = aimed_line_;
-  seen.y = me.y;
   seen.offset = me.angulo - line_angle;
   seen.miss = angle_to(me.x, me.y, last.x, unfold(edge, last.y)) - line_angle;
   seen.blocked = !passed && end.outcome != StepOutcome::lost;

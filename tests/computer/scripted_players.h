@@ -117,10 +117,17 @@ class ScriptedPlayer {
   // (degrees, as seen from the ship), or that it stopped on the way.
   struct Seen {
     int line;
-    float y;
     float offset;  // the angle fired, from the line's angle at the time
     float miss;
     bool blocked;
+  };
+
+  // Where to fire from: the height, the angle, and the line it follows.
+  struct Aim {
+    bool found = false;
+    float y = 0;
+    float angulo = 0;
+    int line = 0;
   };
 
   bool answer(HeadlessHost& host);
@@ -130,8 +137,11 @@ class ScriptedPlayer {
   void plan_turn();
   void watch_shot();
   void begin_engagement();
+  Aim traced_aim() const;  // the nearest height with a traced hit, if any
+  Aim aim_by_eye();        // the most open line it sees, corrected from its misses
+  int blocking_pixels(int line, float y) const;
   float corrected_angle(int line, float y);
-  float strong_search(float& y) const;
+  bool wants_shield(float y) const;
 
   const Game& g_;
   Side side_;
@@ -147,7 +157,6 @@ class ScriptedPlayer {
   int bomb_read_ = -1;
 
   // What it remembers of the engagement.
-  int engagement_shots_ = -1;
   double misjudged_ = 0;
   bool shielded_ = false;
   int aimed_line_ = 0;
