@@ -55,9 +55,11 @@ int main(int argc, char** argv) {
   const Summary top = play(o, {officer_at(kAce), officer_at(kAce)});
   std::printf(
       "\nLevel 5 against level 5: the left side won %d of %d games (%d %%); over all %d battles "
-      "the side that began the battle won %d %%. Median %d turns.\n\n",
+      "the side that began the battle won %d %% (%d %% of the %d the left began, %d %% of the %d "
+      "the right began). Median %d turns.\n\n",
       top.left_wins, top.games, percent(top.left_wins, top.games), top.battles,
-      percent(top.won_by_beginner, top.battles), top.median_turns);
+      percent(top.won_by_beginner, top.battles), percent(top.began_and_won[0], top.began[0]),
+      top.began[0], percent(top.began_and_won[1], top.began[1]), top.began[1], top.median_turns);
 
   std::printf("| Player |");
   for (int level = kLowestLevel; level <= kHighestLevel; ++level) std::printf(" vs %d |", level);
@@ -69,7 +71,9 @@ int main(int argc, char** argv) {
     int most_shots = 0;
     for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
       const Summary s = play(o, {person(kind), officer_at(level)});
-      std::printf(" %d %%, %d turns |", percent(s.first_wins, s.games), s.median_turns);
+      std::printf(" %d %%, %d turns", percent(s.first_wins, s.games), s.median_turns);
+      if (s.ended < s.games) std::printf(" (%d did not end)", s.games - s.ended);
+      std::printf(" |");
       most_shots = std::max(most_shots, s.most_officer_shots);
     }
     std::printf("\n");

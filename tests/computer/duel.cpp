@@ -12,8 +12,9 @@ namespace vx::test {
 namespace {
 
 struct Hang {};
-constexpr std::uint64_t kMostReads = 3'000'000;
-constexpr int kMostTurns = 3000;
+// Far beyond any game seen: only a game that hangs meets these.
+constexpr std::uint64_t kMostReads = 30'000'000;
+constexpr int kMostTurns = 20'000;
 
 int side_number(Side side) {
   return static_cast<int>(side);
@@ -84,13 +85,7 @@ class DuelWatcher : public KeyObserver {
     clear_ = false;
   }
 
-  void end_battle(Side winner) {
-    BattleRecord& b = r_.battles.back();
-    b.won = side_number(winner);
-    for (Side s : {Side::left, Side::right})
-      if (setup_.sides[side_index(s)].is_officer())
-        r_.most_officer_shots = std::max(r_.most_officer_shots, b.shots[side_index(s)]);
-  }
+  void end_battle(Side winner) { r_.battles.back().won = side_number(winner); }
 
   const Game& g_;
   const GameSetup& setup_;
@@ -158,8 +153,13 @@ DuelReport play_game(const GameSetup& setup) {
   } catch (const Hang&) {
     report.ended = false;
   }
-  for (Side side : {Side::left, Side::right})
+  for (Side side : {Side::left, Side::right}) {
     if (game->s.ship(side).posto > 10) report.winner = side_number(side);
+    // The battle a game stopped in counts too.
+    if (setup.sides[side_index(side)].is_officer())
+      for (const BattleRecord& b : report.battles)
+        report.most_officer_shots = std::max(report.most_officer_shots, b.shots[side_index(side)]);
+  }
   return report;
 }
 

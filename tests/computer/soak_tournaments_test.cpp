@@ -194,8 +194,11 @@ TEST(SoakTournament, FairSidesAtTheTopLevel) {
   const Pairing p{officer_at(kAce), officer_at(kAce)};
   const Summary s = summarize(play_checked({p, 2000, 200, kWorkers, false}));
   std::printf("%s\n", describe(p, s).c_str());
-  std::printf("the left side won %d of %d games; the side that began a battle won %d of %d\n",
-              s.left_wins, s.games, s.won_by_beginner, s.battles);
+  std::printf(
+      "the left side won %d of %d games; the side that began a battle won %d of %d (the left %d "
+      "of %d, the right %d of %d)\n",
+      s.left_wins, s.games, s.won_by_beginner, s.battles, s.began_and_won[0], s.began[0],
+      s.began_and_won[1], s.began[1]);
   EXPECT_GT(s.left_wins, 0);
   EXPECT_LT(s.left_wins, s.games);
 }

@@ -49,6 +49,8 @@ Summary summarize(const std::vector<GameResult>& results) {
       if (b.won == 0) continue;
       ++s.battles;
       s.won_by_beginner += b.won == b.began;
+      ++s.began[static_cast<std::size_t>(b.began - 1)];
+      s.began_and_won[static_cast<std::size_t>(b.began - 1)] += b.won == b.began;
     }
     s.most_officer_shots = std::max(s.most_officer_shots, r.most_officer_shots);
     s.tanks_dry += r.tank_dry;
@@ -71,16 +73,18 @@ Summary summarize(const std::vector<GameResult>& results) {
 
 std::string describe(const Pairing& p, const Summary& s) {
   const auto percent = [](int part, int whole) { return whole ? 100.0 * part / whole : 0.0; };
-  char line[400];
+  char line[512];
   std::snprintf(line, sizeof line,
                 "%s vs %s: won %d of %d (%.0f %%), median %d turns (longest %d), %d shots per "
-                "hit; left won %.0f %%, the side that began a battle won %d of %d (%.0f %%); "
-                "most officer shots in a battle %d",
+                "hit; left won %.0f %%, the side that began a battle won %d of %d (%.0f %%: "
+                "%.0f %% when the left began, %.0f %% when the right did); most officer shots in "
+                "a battle %d",
                 label(p.first).c_str(), label(p.second).c_str(), s.first_wins, s.games,
                 percent(s.first_wins, s.games), s.median_turns, s.most_turns,
                 s.first_hits ? s.first_shots / s.first_hits : s.first_shots,
                 percent(s.left_wins, s.games), s.won_by_beginner, s.battles,
-                percent(s.won_by_beginner, s.battles), s.most_officer_shots);
+                percent(s.won_by_beginner, s.battles), percent(s.began_and_won[0], s.began[0]),
+                percent(s.began_and_won[1], s.began[1]), s.most_officer_shots);
   return line;
 }
 

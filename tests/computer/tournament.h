@@ -3,6 +3,7 @@
 // of workers or on which worker played which game.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ std::vector<GameResult> play_tournament(const Tournament& t);
 struct Summary {
   int games = 0, ended = 0, first_wins = 0, left_wins = 0;
   int median_turns = 0, most_turns = 0;
-  int battles = 0, won_by_beginner = 0;  // battles, and those the side that began them won
-  int most_officer_shots = 0;            // in one battle
+  int battles = 0, won_by_beginner = 0;         // battles, and those the side that began them won
+  std::array<int, 2> began{}, began_and_won{};  // the same by the side that began, left and right
+  int most_officer_shots = 0;                   // in one battle
   int tanks_dry = 0, mispredicted = 0, shots = 0;
   int first_shots = 0, first_hits = 0;  // the first contestant's
   int clear_line_turns = 0, clear_line_hits = 0, attacks = 0, bomb_hits = 0;
