@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     vx::Session session(host, std::move(*session_files), std::cerr);
     // The officer's generator starts from the window's own clock, outside the recording.
     vx::GameAssembly assembly(session.host(), {.sides = o.computer,
-                                               .levels = {o.level, o.level},
+                                               .levels = o.levels,
                                                .human_pace = true,
                                                .start_of_day = host.time_of_day()});
     session.attach(assembly.platform->keyboard);

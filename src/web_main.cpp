@@ -1,7 +1,7 @@
 // The game for players in a browser: the page's canvas, keyboard and sound. When the game
 // ends, the page says so on a black screen; reloading it starts a new game. The page's address
-// may ask for a computer officer (?computer=2&level=3): the page hands it over as the desktop
-// program's --computer and --level.
+// may ask for a computer officer (?computer=2&level=3, or ?computer=both&level=1,5 for one on
+// each ship): the page hands it over as the desktop program's --computer and --level.
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -30,7 +30,7 @@ void show_game_over(vx::Platform& platform) {
   screen.print_text(line, false);
 }
 
-// The sides the computer plays (0: none) and its level, from the page's arguments. A choice the
+// The sides the computer plays (0: none) and its levels, from the page's arguments. A choice the
 // parser refuses leaves both ships to people and says why on the console.
 vx::Options computer_choice(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   // The officer plays at a person's pace: its pauses are the host's waits, which hand the
   // processor to the browser as every other wait of the game does.
   vx::GameAssembly assembly(*host, {.sides = choice.computer,
-                                    .levels = {choice.level, choice.level},
+                                    .levels = choice.levels,
                                     .human_pace = true,
                                     .start_of_day = host->time_of_day()});
   vx::run_game(*assembly.game);

@@ -34,9 +34,11 @@ std::string parse_computer(Options& o, std::string_view value) {
 }
 
 std::string parse_level(Options& o, std::string_view value) {
-  const std::optional<int> level = computer_level_value(value);
-  if (!level) return "--level needs 1, 2 or 3, not '" + std::string(value) + "'";
-  o.level = *level;
+  const std::optional<std::array<int, 2>> levels = computer_level_value(value);
+  if (!levels)
+    return "--level needs a level from 1 to 5, or two as L,R (left, right), not '" +
+           std::string(value) + "'";
+  o.levels = *levels;
   return {};
 }
 
@@ -64,8 +66,10 @@ constexpr OptionSpec kOptions[] = {
     {"--computer", "", "1|2|both",
      "a computer officer plays ship 1 (left), ship 2 (right) or both (a demonstration)",
      parse_computer},
-    {"--level", "", "1|2|3",
-     "the computer's skill: 1 cadet, 2 officer (default), 3 ace; only with --computer",
+    {"--level", "", "L|L,R",
+     "the computer's skill: 1 beginner, 2 cadet, 3 officer (default), 4 veteran, 5 ace; "
+     "L,R gives the left and the right ship each its own (with --computer both); "
+     "only with --computer",
      parse_level},
     {"--record", "", "FILE", "write the game to FILE as it is played (a key script)",
      [](Options& o, std::string_view v) { return file_name("--record", o.record, v); }},
@@ -117,14 +121,28 @@ std::optional<int> computer_sides_value(std::string_view value) {
   return std::nullopt;
 }
 
-std::optional<int> computer_level_value(std::string_view value) {
-  if (value.size() != 1 || value[0] < '1' || value[0] > '5') return std::nullopt;
-  return value[0] - '0';
+std::optional<std::array<int, 2>> computer_level_value(std::string_view value) {
+  const auto level = [](std::string_view digit) -> std::optional<int> {
+    if (digit.size() != 1 || digit[0] < '1' || digit[0] > '5') return std::nullopt;
+    return digit[0] - '0';
+  };
+  const std::size_t comma = value.find(',');
+  const std::optional<int> left = level(value.substr(0, comma));
+  const std::optional<int> right =
+      comma == std::string_view::npos ? left : level(value.substr(comma + 1));
+  if (!left || !right) return std::nullopt;
+  return std::array<int, 2>{*left, *right};
+}
+
+std::string_view computer_level_refusal(int sides, std::string_view level) {
+  if (sides == 0) return kLevelWithoutComputer;
+  if (sides != 3 && level.find(',') != std::string_view::npos) return kLevelPairWithoutBoth;
+  return {};
 }
 
 ParsedOptions parse_options(std::span<const std::string_view> args) {
   ParsedOptions result;
-  bool level_given = false;
+  std::optional<std::string_view> level;  // the last --level's value
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -161,10 +179,10 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       result.error = error;
       return result;
     }
-    level_given |= spec->name == "--level";
+    if (spec->name == "--level") level = value;
   }
   const Options& o = result.options;
-  if (level_given && o.computer == 0 && !o.help && !o.version) result.error = kLevelWithoutComputer;
+  if (level && !o.help && !o.version) result.error = computer_level_refusal(o.computer, *level);
   return result;
 }
 

@@ -2,6 +2,7 @@
 // opens. Parsing never touches the display, so --help and a bad option need no window.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,10 +17,11 @@ struct Options {
   int scale = 0;          // the window's integer scale; 0 = the largest that fits the desktop
   bool no_sound = false;  // the host plays nothing; the game and its pacing are untouched
   int computer = 0;       // the sides a computer officer plays: 1 left, 2 right, 3 both, 0 none
-  int level = 3;          // the computer's skill, 1 to 5: 3 the officer
-  std::string record;     // the recording to write as the game is played; empty: none
-  bool force = false;     // the recording may replace a file that holds something
-  std::string play;       // the recording (or any key script) to play back; empty: none
+  std::array<int, 2> levels{
+      3, 3};           // the computer's skill on the left and right, 1 to 5: 3 the officer
+  std::string record;  // the recording to write as the game is played; empty: none
+  bool force = false;  // the recording may replace a file that holds something
+  std::string play;    // the recording (or any key script) to play back; empty: none
 };
 
 inline constexpr int kMaxScale = 8;
@@ -33,15 +35,22 @@ struct ParsedOptions {
 // args excludes the program's own name.
 ParsedOptions parse_options(std::span<const std::string_view> args);
 
-// The values of --computer (1, 2 or both: the sides 1, 2 or 3) and of --level (1, 2 or 3), as
-// the option table reads them; the replay tool reads its own --computer and --level with them
-// too. nullopt for a value they refuse.
+// The values of --computer (1, 2 or both: the sides 1, 2 or 3) and of --level (L for both ships
+// or L,R for the left and the right one, each 1 to 5: the levels by side), as the option table
+// reads them; the replay tool reads its own --computer and --level with them too. nullopt for a
+// value they refuse.
 std::optional<int> computer_sides_value(std::string_view value);
-std::optional<int> computer_level_value(std::string_view value);
+std::optional<std::array<int, 2>> computer_level_value(std::string_view value);
 
-// Why --level alone is refused: it sets the skill of a computer that --computer brings.
+// Why a --level that was read does not fit the sides --computer gave, or empty when it does: a
+// skill needs a computer to have it, and a pair of them needs a computer on both ships (with one,
+// half of the pair would be silently dropped).
+std::string_view computer_level_refusal(int sides, std::string_view level);
+
 inline constexpr std::string_view kLevelWithoutComputer =
     "--level sets the computer's skill and needs --computer";
+inline constexpr std::string_view kLevelPairWithoutBoth =
+    "--level L,R gives each ship its own computer and needs --computer both";
 
 // The text --help prints.
 std::string usage_text();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,19 +253,43 @@ TEST(Computer, APersonsRandomKeysNeverUpsetTheOfficer) {
 }
 
 TEST(Computer, ReplayToolRefusesBadComputerOptions) {
-  for (const char* bad : {"--computer=0", "--computer 3", "--level 0", "--level 6", "--level x"}) {
-    std::istringstream words(bad);
-    std::vector<std::string> args;
-    for (std::string w; words >> w;) args.push_back(w);
-    if (args.size() == 1) args = {args[0].substr(0, args[0].find('=')), "0"};
-    std::vector<std::string_view> views(args.begin(), args.end());
+  const auto run = [](std::vector<std::string_view> args, std::string& told) {
     std::ostringstream out, err;
-    EXPECT_EQ(run_replay(views, out, err), 2) << bad;
-    EXPECT_NE(err.str().find("bad value"), std::string::npos) << bad;
+    const int code = run_replay(args, out, err);
+    told = err.str();
+    return code;
+  };
+  std::string told;
+  for (const char* sides : {"0", "3", "Both"}) {
+    EXPECT_EQ(run({"--computer", sides}, told), 2) << sides;
+    EXPECT_EQ(told, "velixor-replay: bad value for --computer '" + std::string(sides) +
+                        "' (1, 2 or both)\n");
   }
-  std::ostringstream out, err;
-  EXPECT_EQ(run_replay(std::vector<std::string_view>{"--level", "3", "Space"}, out, err), 2);
-  EXPECT_EQ(err.str(), "velixor-replay: " + std::string(kLevelWithoutComputer) + "\n");
+  // Read by the game program's own reader; only the refusal is worded the tool's way.
+  struct Case {
+    std::string_view level;
+    std::optional<std::array<int, 2>> levels;  // nullopt: refused
+  } cases[] = {{"1,5", {{1, 5}}}, {"5,1", {{5, 1}}}, {"3", {{3, 3}}}, {"0", {}}, {"6", {}},
+               {"1,", {}},        {",2", {}},        {"1,2,3", {}},   {"x", {}}};
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> args = {"--computer", "both", "--level", c.level};
+    if (c.levels) {
+      EXPECT_EQ(parse_replay_options(args).levels, *c.levels) << c.level;
+      continue;
+    }
+    EXPECT_EQ(run(args, told), 2) << c.level;
+    EXPECT_EQ(told, "velixor-replay: bad value for --level '" + std::string(c.level) +
+                        "' (1 to 5, or L,R)\n");
+  }
+  struct Refusal {
+    std::vector<std::string_view> args;
+    std::string_view why;
+  } refusals[] = {{{"--level", "3", "Space"}, kLevelWithoutComputer},
+                  {{"--computer", "2", "--level", "1,5"}, kLevelPairWithoutBoth}};
+  for (const Refusal& r : refusals) {
+    EXPECT_EQ(run(r.args, told), 2);
+    EXPECT_EQ(told, "velixor-replay: " + std::string(r.why) + "\n");
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "script/key_script.h"
 #include "script/run.h"
 #include "support/fifo.h"
+#include "support/scratch_files.h"
 
 namespace vx {
 namespace {
@@ -87,16 +88,6 @@ void expect_same_game(const Outcome& got, const Outcome& recorded) {
   EXPECT_TRUE(got.screen == recorded.screen) << "the last pictures differ";
   EXPECT_EQ(got.state, recorded.state);
   EXPECT_EQ(got.tones, recorded.tones);
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A scratch file of this test process: ctest runs each test in a process of its own, side by side.
-std::string scratch(const std::string& name) {
-  return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
 }
 
 void keys(HeadlessHost& host, std::string_view script) {

@@ -118,12 +118,12 @@ const whole = (name, tokens) => {
 };
 const heldArena = whole('held-arena', [...REGISTRATION, 'idle:5']);
 const heldShot = whole('held-shot', [...REGISTRATION, 'idle:5', 'Enter', 'idle:5']);
-// Against the ace on ship 2: only the first name is typed, the computer types its own; after
-// the person's shot, the computer's.
-const ACE = ['--computer', '2', '--level', '3'];
-const aceArena = whole('ace-arena', [...ACE, 'Space', '"ANA"', 'Enter', 'idle:5']);
-const aceShot = whole('ace-shot',
-                      [...ACE, 'Space', '"ANA"', 'Enter', 'idle:5', 'Enter', 'idle:20']);
+// Against the officer (level 3) on ship 2: only the first name is typed, the computer types its
+// own; after the person's shot, the computer's.
+const OFFICER = ['--computer', '2', '--level', '3'];
+const officerArena = whole('officer-arena', [...OFFICER, 'Space', '"ANA"', 'Enter', 'idle:5']);
+const officerShot = whole('officer-shot',
+                      [...OFFICER, 'Space', '"ANA"', 'Enter', 'idle:5', 'Enter', 'idle:20']);
 
 // ---- the browser ----------------------------------------------------------------------------
 
@@ -431,10 +431,10 @@ async function playAgainstComputer(browser) {
   await page.keyboard.press('Space');
   await page.keyboard.type('ANA');
   await page.keyboard.press('Enter');
-  await waitForReference(page, aceArena);
+  await waitForReference(page, officerArena);
   await page.keyboard.press('Enter');
-  await waitForReference(page, aceShot, 30000);
-  await page.locator('#screen').screenshot({ path: join(options.artifacts, 'ace-shot.png') });
+  await waitForReference(page, officerShot, 30000);
+  await page.locator('#screen').screenshot({ path: join(options.artifacts, 'officer-shot.png') });
   const shown = await page.evaluate(() => [document.getElementById('computer-choice').value,
                                            document.getElementById('level-choice').value]);
   if (shown.join() !== '2,3') throw new Error(`the help panel shows the choice as ${shown}`);
@@ -442,8 +442,30 @@ async function playAgainstComputer(browser) {
   await Promise.all([page.waitForURL(/\?computer=1&level=3$/),
                      page.selectOption('#computer-choice', '1')]);
   console.log("ok: ?computer=2&level=3 plays the replay's registration and shots against the " +
-              'ace; the help panel changes the choice');
+              'officer; the help panel changes the choice');
   await page.context().close();
+
+  // A level for each ship is the program's --level L,R: the list shows the pair and the program
+  // takes it; with one computer a pair is not offered, and the officer (3) plays.
+  for (const [query, shown] of [['?computer=both&level=1,5', '1,5 1 novato e 5 ás'],
+                                ['?computer=2&level=1,5', '3 3 oficial']]) {
+    const refused = [];
+    const pair = await heldPage(browser.newContext({ viewport: VIEWPORT }), options.url + query);
+    pair.on('console', (m) => {
+      if (m.text().includes('played by people')) refused.push(m.text());
+    });
+    await pair.waitForFunction(() => document.body.dataset.state === 'running');
+    await sleep(500);
+    const choice = await pair.evaluate(() => {
+      const list = document.getElementById('level-choice');
+      return `${list.value} ${list.options[list.selectedIndex].textContent}`;
+    });
+    if (choice !== shown) throw new Error(`${query}: the level list shows ${choice}`);
+    if (refused.length > 0) throw new Error(`${query}: the program refused it: ${refused}`);
+    await pair.context().close();
+  }
+  console.log('ok: ?computer=both&level=1,5 gives each ship its level; with one computer the ' +
+              'officer plays');
 }
 
 // Sound only after a gesture, as a player's browser allows it.

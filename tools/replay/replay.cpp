@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -43,7 +44,9 @@ constexpr std::string_view kUsage =
     "  --state FILE             the game state as JSON\n"
     "  --tones FILE             every queued tone and cut\n"
     "  --computer 1|2|both      a computer officer plays that ship (the script plays the other)\n"
-    "  --level 1|2|3            with --computer, its skill: cadet, officer (default), ace\n"
+    "  --level L|L,R            with --computer, its skill: 1 beginner, 2 cadet, 3 officer\n"
+    "                           (default), 4 veteran, 5 ace; L,R for the left and the right\n"
+    "                           ship (with --computer both)\n"
     "  --help                   this text\n"
     "\n"
     "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n"
@@ -64,9 +67,9 @@ int parse_computer_sides(std::string_view text) {
   throw BadOption("bad value for --computer '" + std::string(text) + "' (1, 2 or both)");
 }
 
-int parse_level(std::string_view text) {
-  if (const std::optional<int> level = computer_level_value(text)) return *level;
-  throw BadOption("bad value for --level '" + std::string(text) + "' (1, 2 or 3)");
+std::array<int, 2> parse_levels(std::string_view text) {
+  if (const std::optional<std::array<int, 2>> levels = computer_level_value(text)) return *levels;
+  throw BadOption("bad value for --level '" + std::string(text) + "' (1 to 5, or L,R)");
 }
 
 // Writes one output file; false (with a message) if it cannot be written.
@@ -111,7 +114,7 @@ RunResult play(const ReplayOptions& options, const std::vector<KeyFile>& key_fil
   // The officer is seeded from the start clock itself, so that no pinned reading of the script
   // is spent on it.
   GameAssembly assembly(*host, {.sides = options.computer,
-                                .levels = {options.level, options.level},
+                                .levels = options.levels,
                                 .human_pace = false,
                                 .start_of_day = start_of_day.value_or(options.clock)});
   const Platform& platform = *assembly.platform;
@@ -148,7 +151,7 @@ double parse_clock(std::string_view text) {
 
 ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
   ReplayOptions o;
-  bool level_given = false;
+  std::optional<std::string_view> level;  // the last --level's value
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (!a.starts_with('-')) {
@@ -180,13 +183,15 @@ ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
     else if (a == "--computer")
       o.computer = parse_computer_sides(value());
     else if (a == "--level") {
-      o.level = parse_level(value());
-      level_given = true;
+      level = value();
+      o.levels = parse_levels(*level);
     } else
       throw BadOption("bad option '" + std::string(a) + "'");
   }
-  if (level_given && o.computer == 0 && !o.help)
-    throw BadOption(std::string(kLevelWithoutComputer));
+  if (level && !o.help) {
+    if (const std::string_view why = computer_level_refusal(o.computer, *level); !why.empty())
+      throw BadOption(std::string(why));
+  }
   return o;
 }
 

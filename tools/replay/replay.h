@@ -2,6 +2,7 @@
 // facts written out at the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <span>
@@ -17,8 +18,8 @@ struct ReplayOptions {
   std::vector<std::string> key_files;
   std::uint64_t max_polls = 10'000'000;
   std::string png, text, state, tones;  // output files; empty: not written
-  int computer = 0;  // the sides a computer officer plays: 1 left, 2 right, 3 both
-  int level = 3;
+  int computer = 0;                 // the sides a computer officer plays: 1 left, 2 right, 3 both
+  std::array<int, 2> levels{3, 3};  // left, right: 1 to 5, 3 the officer
   bool help = false;
   std::vector<std::string_view> tokens;  // the command line's script, after the key files
 };

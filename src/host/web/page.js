@@ -1,17 +1,23 @@
 // The page around the game: the picture's size, the buttons of the bar, the help panel, and the
 // on-screen pad, whose taps reach the game as the keyboard's keys do (the program reads both
 // from the window's key events), with a text entry that opens the device's own keyboard. The
-// page's address may ask for a computer officer (?computer=1|2|both&level=1|2|3), which the
-// program reads as the desktop program's --computer and --level. What the help panel's lists
-// do not offer is left out, so the lists always show what is played.
+// page's address may ask for a computer officer (?computer=1|2|both&level=1..5, or level=L,R
+// for the left and the right ship with computer=both), which the program reads as the desktop
+// program's --computer and --level. What the help panel's lists do not offer is left out, so
+// the lists always show what is played; a pair of levels is added to the list as the address
+// gives it.
 const velixorChoice = (function () {
   const query = new URLSearchParams(window.location.search);
   const offered = function (id, value, otherwise) {
     const options = Array.from(document.getElementById(id).options);
     return options.some(function (o) { return o.value === value; }) ? value : otherwise;
   };
-  return { computer: offered('computer-choice', query.get('computer'), ''),
-           level: offered('level-choice', query.get('level'), '2') };
+  const computer = offered('computer-choice', query.get('computer'), '');
+  const level = query.get('level') || '';
+  const pair = level.split(',');
+  const levels = computer === 'both' && pair.length === 2 ? pair : [level];
+  const known = levels.every(function (l) { return offered('level-choice', l, '') !== ''; });
+  return { computer: computer, level: known ? levels.join(',') : '3' };
 })();
 
 var Module = {
@@ -156,6 +162,12 @@ var Module = {
   const computerChoice = document.getElementById('computer-choice');
   const levelChoice = document.getElementById('level-choice');
   computerChoice.value = velixorChoice.computer;
+  if (velixorChoice.level.includes(',')) {
+    const names = velixorChoice.level.split(',').map(function (l) {
+      return levelChoice.querySelector('option[value="' + l + '"]').textContent;
+    });
+    levelChoice.add(new Option(names.join(' e '), velixorChoice.level));
+  }
   levelChoice.value = velixorChoice.level;
   levelChoice.disabled = computerChoice.value === '';
   function choose() {
