@@ -1,0 +1,242 @@
+// A probe, not a benchmark: whole games between computer officers of two levels on the headless
+// host, many at once, with what tells the levels apart: who wins, how long games last, shots per
+// hit, shields, sideways moves, bombs, the lean of the sides, and how a person-like officer's
+// misses close in over the shots of an engagement.
+//
+//   computer_ladder [--games N] [--threads T] [--pairs 2:1,3:2,...]
+//
+// Each game is its own: host, platform, game and officer, started at its own time of day; the
+// stronger level plays the left ship in even games and the right ship in odd ones.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "computer/officer.h"
+#include "script/run.h"
+
+namespace vx {
+namespace {
+
+constexpr std::uint64_t kMostReads = 4'000'000;
+constexpr int kShotNumbers = 8;
+
+struct PerSide {
+  int shots = 0, hits = 0, shields = 0, sideways = 0, attacks = 0, bomb_hits = 0;
+};
+
+struct GameFacts {
+  bool ended = false;
+  int winner = 0;  // 1 left, 2 right
+  int turns = 0;
+  std::array<PerSide, 2> sides;
+  int battles = 0, battles_won_by_beginner = 0;
+  // Misses by level (index 1..4) and shot number (1..kShotNumbers).
+  std::map<std::pair<int, int>, std::vector<float>> misses;
+};
+
+struct TooLong {};
+
+class Watcher : public KeyObserver {
+ public:
+  Watcher(const Game& g, std::array<int, 2> levels, GameFacts& f) : g_(g), levels_(levels), f_(f) {}
+
+  void key_read(const Key& key) override {
+    if (++reads_ > kMostReads) throw TooLong{};
+    note_shot();
+    const Reading op = g_.waiting_in;
+    const Side side = side_of(g_.s.turn).value_or(Side::left);
+    PerSide& acting = f_.sides[side_index(side)];
+    if (op == Reading::key_loop && key.size() == 1 && (key[0] == ',' || key[0] == '.'))
+      ++acting.sideways;
+    if (op == op_) return;
+    const Reading previous = op_;
+    op_ = op;
+    if (op == Reading::turn_dispatch) ++f_.turns;
+    if (op == Reading::raise_shield) ++acting.shields;
+    if (op == Reading::space_attack) ++acting.attacks;
+    if (op == Reading::score_hit && previous == Reading::space_attack) ++acting.bomb_hits;
+    if (op == Reading::score_hit) ++acting.hits;
+    if (op == Reading::battle_start) settle_battle();
+    if (op == Reading::turn_dispatch && !beginner_) beginner_ = side;
+  }
+
+  void finish() { settle_battle(); }
+
+ private:
+  void note_shot() {
+    const ShotSighting& seen = g_.last_shot;
+    if (seen.count == shots_seen_) return;
+    shots_seen_ = seen.count;
+    const ShipState& shooter = g_.s.ship(seen.side);
+    ++f_.sides[side_index(seen.side)].shots;
+    const int level = levels_[side_index(seen.side)];
+    if (level >= kAce || shooter.tiros < 1 || shooter.tiros > kShotNumbers) return;
+    const ShipState& target = g_.s.ship(other_side(seen.side));
+    const SeenShot shot = last_shot_seen(g_);
+    const float miss = miss_distance(g_, shot, picture_centre(g_, other_side(seen.side)));
+    f_.misses[{level, shooter.tiros}].push_back(miss);
+    if (std::getenv("LADDER_DEBUG") && shooter.tiros <= 2)
+      std::fprintf(stderr,
+                   "L%d tiros %d end %d reb %d at %.0f,%.0f from %.0f,%.0f ang %.0f target "
+                   "%.0f,%.0f miss %.0f\n",
+                   level, shooter.tiros, static_cast<int>(seen.end), seen.rebounded, seen.x, seen.y,
+                   shooter.x, shooter.y, shooter.angulo, target.x, target.y, miss);
+  }
+
+  // The battle just decided: whoever gained on the other in rank won it.
+  void settle_battle() {
+    const std::array<int, 2> posto{g_.s.ships[0].posto, g_.s.ships[1].posto};
+    if (beginner_ && started_) {
+      const int gain = (posto[0] - posto_[0]) - (posto[1] - posto_[1]);
+      if (gain != 0) {
+        ++f_.battles;
+        const Side won = gain > 0 ? Side::left : Side::right;
+        if (won == *beginner_) ++f_.battles_won_by_beginner;
+      }
+    }
+    posto_ = posto;
+    started_ = true;
+    beginner_.reset();
+  }
+
+  const Game& g_;
+  std::array<int, 2> levels_;
+  GameFacts& f_;
+  std::uint64_t reads_ = 0;
+  std::uint64_t shots_seen_ = 0;
+  Reading op_ = Reading::none;
+  std::optional<Side> beginner_;
+  bool started_ = false;
+  std::array<int, 2> posto_{};
+};
+
+GameFacts play(std::array<int, 2> levels, double time_of_day) {
+  GameFacts f;
+  auto host = std::make_unique<HeadlessHost>(time_of_day);
+  auto platform = std::make_unique<Platform>(*host);
+  auto game = std::make_unique<Game>(*platform);
+  ComputerOfficer officer(*game, computer_setup(3, levels, false, time_of_day));
+  Watcher watcher(*game, levels, f);
+  platform->keyboard.set_source(&officer);
+  platform->keyboard.set_observer(&watcher);
+  try {
+    f.ended = run_to_end(*game) == RunEnd::script && game->waiting_in == Reading::end_menu;
+  } catch (const TooLong&) {
+  }
+  watcher.finish();
+  for (Side side : {Side::left, Side::right})
+    if (game->s.ship(side).posto > 10) f.winner = static_cast<int>(side);
+  return f;
+}
+
+double median(std::vector<float> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Pair {
+  int strong, weak;
+};
+
+void report(const Pair& pair, const std::vector<GameFacts>& games,
+            std::map<std::pair<int, int>, std::vector<float>>& misses) {
+  int strong_wins = 0, left_wins = 0, unfinished = 0, battles = 0, beginner_wins = 0;
+  std::vector<float> turns;
+  std::array<PerSide, 2> by_rank{};  // 0 the stronger level, 1 the weaker
+  for (std::size_t n = 0; n < games.size(); ++n) {
+    const GameFacts& f = games[n];
+    const int strong_side = n % 2 == 0 ? 1 : 2;
+    if (!f.ended) ++unfinished;
+    if (f.winner == strong_side) ++strong_wins;
+    if (f.winner == 1) ++left_wins;
+    turns.push_back(static_cast<float>(f.turns));
+    battles += f.battles;
+    beginner_wins += f.battles_won_by_beginner;
+    for (int s = 0; s < 2; ++s) {
+      PerSide& to = by_rank[(s + 1 == strong_side) ? 0 : 1];
+      const PerSide& from = f.sides[static_cast<std::size_t>(s)];
+      to.shots += from.shots;
+      to.hits += from.hits;
+      to.shields += from.shields;
+      to.sideways += from.sideways;
+      to.attacks += from.attacks;
+      to.bomb_hits += from.bomb_hits;
+    }
+    for (const auto& [key, values] : f.misses)
+      misses[key].insert(misses[key].end(), values.begin(), values.end());
+  }
+  const double n = static_cast<double>(games.size());
+  std::printf("level %d vs %d: %d games, level %d won %.1f %%, median %.0f turns, %d unfinished\n",
+              pair.strong, pair.weak, static_cast<int>(games.size()), pair.strong,
+              100.0 * strong_wins / n, median(turns), unfinished);
+  for (int r = 0; r < 2; ++r) {
+    const PerSide& p = by_rank[static_cast<std::size_t>(r)];
+    std::printf(
+        "  level %d: %.1f shots per hit, %.2f shields and %.1f sideways steps a game, %d of %d "
+        "bombs hit\n",
+        r == 0 ? pair.strong : pair.weak, p.hits ? static_cast<double>(p.shots) / p.hits : 0.0,
+        p.shields / n, p.sideways / n, p.bomb_hits, p.attacks);
+  }
+  std::printf(
+      "  the left ship won %.1f %% of games; the side that began a battle won %.1f %% of %d\n",
+      100.0 * left_wins / n, battles ? 100.0 * beginner_wins / battles : 0.0, battles);
+}
+
+}  // namespace
+}  // namespace vx
+
+int main(int argc, char** argv) {
+  using namespace vx;
+  int games = 60;
+  int threads = 8;
+  std::vector<Pair> pairs = {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {5, 5}};
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--games")) games = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--threads")) threads = std::max(1, std::atoi(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--pairs")) {
+      pairs.clear();
+      for (const char* p = argv[i + 1]; *p;) {
+        Pair pair{};
+        if (std::sscanf(p, "%d:%d", &pair.strong, &pair.weak) == 2) pairs.push_back(pair);
+        const char* comma = std::strchr(p, ',');
+        p = comma ? comma + 1 : p + std::strlen(p);
+      }
+    }
+  }
+  std::map<std::pair<int, int>, std::vector<float>> misses;
+  for (const Pair& pair : pairs) {
+    std::vector<GameFacts> results(static_cast<std::size_t>(games));
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+      pool.emplace_back([&] {
+        for (int n; (n = next++) < games;) {
+          const std::array<int, 2> levels =
+              n % 2 == 0 ? std::array{pair.strong, pair.weak} : std::array{pair.weak, pair.strong};
+          results[static_cast<std::size_t>(n)] = play(levels, 6 * 3600.0 + 997.3 * n);
+        }
+      });
+    }
+    for (std::thread& t : pool) t.join();
+    report(pair, results, misses);
+    std::fflush(stdout);
+  }
+  std::printf("median miss (pixels) by shot number of the engagement\nlevel");
+  for (int k = 1; k <= kShotNumbers; ++k) std::printf("%7d", k);
+  std::printf("\n");
+  for (int level = kLowestLevel; level < kAce; ++level) {
+    if (misses.find({level, 1}) == misses.end()) continue;
+    std::printf("%5d", level);
+    for (int k = 1; k <= kShotNumbers; ++k) std::printf("%7.0f", median(misses[{level, k}]));
+    std::printf("\n");
+  }
+}

@@ -1,0 +1,466 @@
+#include "computer/person_aim.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "battle/shot.h"
+
+namespace vx {
+
+// What sets the levels apart below the ace.
+struct PersonSkill {
+  int lines;            // 1 straight only, 2 also the mirror by the edge nearer the enemy, 3 all
+  float look_step;      // pixel columns between two looks along a line on the screen
+  double gain;          // of the turn a miss calls for
+  double first_spread;  // degrees of error on the first shot along a line
+  double narrowing;     // the error is first_spread / (1 + narrowing × shots along the line)
+  int patience;         // shots stopped short on a line before it looks for another
+  int reach;            // the paid steps it looks through for a better place
+  float shield_range;   // an enemy shot that ends this near has found the range
+  double shield_chance;
+  float dodge_range;  // without a shield, an enemy shot this near makes it move away
+};
+
+constexpr PersonSkill kSkills[] = {
+    // beginner
+    {.lines = 1,
+     .look_step = 12,
+     .gain = 0.5,
+     .first_spread = 4.0,
+     .narrowing = 0.25,
+     .patience = 3,
+     .reach = 30,
+     .shield_range = 15,
+     .shield_chance = 0.5,
+     .dodge_range = 0},
+    // cadet
+    {.lines = 2,
+     .look_step = 6,
+     .gain = 0.65,
+     .first_spread = 3.0,
+     .narrowing = 0.5,
+     .patience = 2,
+     .reach = 50,
+     .shield_range = 25,
+     .shield_chance = 0.7,
+     .dodge_range = 10},
+    // officer
+    {.lines = 3,
+     .look_step = 3,
+     .gain = 0.85,
+     .first_spread = 2.0,
+     .narrowing = 1.0,
+     .patience = 2,
+     .reach = 80,
+     .shield_range = 35,
+     .shield_chance = 1.0,
+     .dodge_range = 20},
+    // veteran
+    {.lines = 3,
+     .look_step = 2,
+     .gain = 1.0,
+     .first_spread = 1.2,
+     .narrowing = 1.5,
+     .patience = 1,
+     .reach = 120,
+     .shield_range = 45,
+     .shield_chance = 1.0,
+     .dodge_range = 30},
+};
+
+SeenShot last_shot_seen(const Game& g) {
+  const ShotSighting& seen = g.last_shot;
+  const ShipState& shooter = g.s.ship(seen.side);
+  const ShipState& target = g.s.ship(other_side(seen.side));
+  SeenShot shot;
+  shot.side = seen.side;
+  shot.from = {shooter.x, shooter.y};
+  shot.target = {target.x, target.y};
+  shot.angulo = shooter.angulo;
+  shot.end = seen.end;
+  shot.rebounded = seen.rebounded;
+  shot.at = {seen.x, seen.y};
+  return shot;
+}
+
+void Engagement::forget() {
+  shots_.clear();
+  shields_.clear();
+}
+
+void Engagement::saw(const SeenShot& shot) {
+  // A battle between two who never hit would grow this without end; the oldest lessons go.
+  if (shots_.size() >= 512) shots_.erase(shots_.begin(), shots_.begin() + 256);
+  shots_.push_back(shot);
+}
+
+void Engagement::shielded(Side side, ShotPoint at) {
+  if (shields_.size() >= 64) shields_.clear();
+  shields_.emplace_back(side, at);
+}
+
+namespace {
+
+ShotPoint place_of(const ShipState& ship) {
+  return {ship.x, ship.y};
+}
+
+bool same_place(ShotPoint a, ShotPoint b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+float distance(ShotPoint a, ShotPoint b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+std::vector<SeenShot> Engagement::from_here(const BattleState& s, Side side) const {
+  std::vector<SeenShot> here;
+  const ShotPoint from = place_of(s.ship(side));
+  const ShotPoint target = place_of(s.ship(other_side(side)));
+  for (const SeenShot& shot : shots_)
+    if (shot.side == side && same_place(shot.from, from) && same_place(shot.target, target))
+      here.push_back(shot);
+  return here;
+}
+
+bool Engagement::shielded_here(const BattleState& s, Side side) const {
+  const ShotPoint at = place_of(s.ship(side));
+  return std::any_of(shields_.begin(), shields_.end(), [&](const auto& shield) {
+    return shield.first == side && same_place(shield.second, at);
+  });
+}
+
+ShotPoint picture_centre(const Game& g, Side side) {
+  const ShipState& ship = g.s.ship(side);
+  constexpr int kReach = 40;
+  float sx = 0, sy = 0;
+  int n = 0;
+  for (int dy = -kReach; dy <= kReach; ++dy) {
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+      const float x = ship.x + static_cast<float>(dx), y = ship.y + static_cast<float>(dy);
+      if (g.p.screen.pixel_at(x, y) != ship.colour) continue;
+      sx += x;
+      sy += y;
+      ++n;
+    }
+  }
+  if (n == 0) return place_of(ship);
+  return {sx / static_cast<float>(n), sy / static_cast<float>(n)};
+}
+
+namespace {
+
+constexpr float kYMin = 70;
+constexpr float kAnguloLimit = 90;
+constexpr float kPi = 3.14159265f;
+// The edges a shot bounces off, as a person sees them: mirrors at y 20.5 and 350.5.
+constexpr float kTopFold = 41, kBottomFold = 701;
+constexpr float kTopEdge = 20.5f, kBottomEdge = 350.5f;
+
+// Where each ship may be steered sideways, by side.
+struct SideRange {
+  float x_min, x_max;
+};
+constexpr SideRange kSideRanges[] = {{52, 150}, {500, 590}};
+
+// The officer's picture of one turn: the battle as it stands, a copy to move its own ship in
+// when it asks where its gun would point, and what the level sees.
+struct View {
+  View(const Game& game, Side s, int level)
+      : g(game), side(s), skill(kSkills[level - 1]), trial(game.s) {}
+  const Game& g;
+  Side side;
+  const PersonSkill& skill;
+  BattleState trial;
+};
+
+// Where the gun's nose is at a place and angle: the picture shows it.
+ShotPoint nose(View& v, ShotPoint from, float angulo) {
+  ShipState& me = v.trial.ship(v.side);
+  me.x = from.x;
+  me.y = from.y;
+  me.angulo = angulo;
+  const ShotState shot = aim_shot(v.trial, v.side);
+  return {shot.start_x, shot.start_y};
+}
+
+// The angle whose line from the nose passes through the point: the nose itself moves with the
+// angle, so a few rounds settle it.
+float angle_to(View& v, ShotPoint from, ShotPoint point) {
+  float a = 0;
+  for (int round = 0; round < 4; ++round) {
+    const ShotPoint n = nose(v, from, a);
+    const float dx = std::max(std::fabs(point.x - n.x), 1.0f);
+    a = std::clamp(std::atan2(point.y - n.y, dx) * 180 / kPi, -kAnguloLimit, kAnguloLimit);
+  }
+  return a;
+}
+
+// A point as the line seen through a mirror shows it.
+ShotPoint mirrored(ShotPoint p, Line line) {
+  switch (line) {
+    case Line::straight:
+      return p;
+    case Line::over_top:
+      return {p.x, kTopFold - p.y};
+    case Line::under_bottom:
+      return {p.x, kBottomFold - p.y};
+  }
+  return p;
+}
+
+// Where a shot's end lies on the unfolded line it flew: a bounced shot's end, mirrored back by
+// the edge it went to.
+ShotPoint unfolded_end(const SeenShot& shot) {
+  if (!shot.rebounded) return shot.at;
+  return mirrored(shot.at, shot.angulo < 0 ? Line::over_top : Line::under_bottom);
+}
+
+enum class Sight { clear, blocked, crystal };
+struct Look {
+  Sight sight = Sight::clear;
+  float reach = 0;  // how far along x the line is clear
+};
+
+// A look along the line from the nose at this angle towards the target's column, a few columns
+// at a time, folding the line once at the top or the bottom edge.
+Look look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
+  const ShotPoint n = nose(v, from, angulo);
+  const float dir = v.side == Side::left ? 1.0f : -1.0f;
+  const float slope = std::tan(angulo * kPi / 180);
+  const float span = std::fabs(target.x - n.x);
+  const int enemy = enemy_colour(v.side);
+  for (float t = v.skill.look_step; t <= span; t += v.skill.look_step) {
+    float y = n.y + slope * t;
+    if (y < kTopEdge) y = kTopFold - y;
+    if (y > kBottomEdge) y = kBottomFold - y;
+    if (y < kTopEdge || y > kBottomEdge) return {Sight::blocked, t};
+    const int p = v.g.p.screen.pixel_at(n.x + dir * t, y);
+    if (p == enemy) return {Sight::clear, span};
+    if (is_stop_colour(p)) return {Sight::blocked, t};
+    if (p == kCrystalColour) return {Sight::crystal, t};
+  }
+  return {Sight::clear, span};
+}
+
+std::vector<Line> lines_seen(const PersonSkill& skill, ShotPoint target) {
+  if (skill.lines <= 1) return {Line::straight};
+  const Line nearer = target.y < (kTopEdge + kBottomEdge) / 2 ? Line::over_top : Line::under_bottom;
+  if (skill.lines == 2) return {Line::straight, nearer};
+  const Line farther = nearer == Line::over_top ? Line::under_bottom : Line::over_top;
+  return {Line::straight, nearer, farther};
+}
+
+// What the shots along one line from here have shown.
+struct LineRecord {
+  std::vector<const SeenShot*> shots;
+  int stopped_short = 0;
+  bool crystal = false;
+};
+
+bool stopped_short(View& v, const SeenShot& shot, ShotPoint target) {
+  if (shot.end != ShotSighting::End::stop && shot.end != ShotSighting::End::crystal) return false;
+  const ShotPoint n = nose(v, shot.from, shot.angulo);
+  return std::fabs(shot.at.x - n.x) < std::fabs(target.x - n.x) - 40;
+}
+
+// A place to fire from within the paid steps, nearest first, from which one of the lines seen
+// looks clear on the screen; none when every place within reach looks blocked.
+struct Place {
+  bool found = false;
+  ShotPoint at{0, 0};
+  Line line = Line::straight;
+};
+Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at_least) {
+  const SideRange& range = kSideRanges[side_index(v.side)];
+  const std::vector<Line> lines = lines_seen(v.skill, target);
+  constexpr int kStride = 5;
+  // Up and down, then sideways, then both at once.
+  constexpr std::array<ShotPoint, 8> kOffsets = {
+      {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+  for (int d = kStride; d <= reach; d += kStride) {
+    for (const ShotPoint o : kOffsets) {
+      const float share = (o.x != 0 && o.y != 0) ? 0.5f : 1.0f;
+      const float step = std::floor(static_cast<float>(d) * share);
+      const ShotPoint at{from.x + o.x * step, from.y + o.y * step};
+      if (at.x < range.x_min || at.x > range.x_max || at.y < kYMin || at.y > v.g.s.y_max) continue;
+      if (distance(at, from) < at_least) continue;
+      for (Line line : lines) {
+        const ShotPoint aim = mirrored(target, line);
+        if (look_along(v, at, angle_to(v, at, aim), aim).sight == Sight::clear)
+          return {true, at, line};
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+float miss_distance(const Game& g, const SeenShot& shot, ShotPoint target) {
+  if (shot.end == ShotSighting::End::enemy) return 0;
+  View v(g, shot.side, kBeginner);
+  const ShotPoint n = nose(v, shot.from, shot.angulo);
+  const ShotPoint end = unfolded_end(shot);
+  const float reach = std::fabs(end.x - n.x);
+  const float span = std::fabs(target.x - n.x);
+  if (reach < span - 20 || reach < 1) return distance(shot.at, target);
+  float y = n.y + (end.y - n.y) * span / reach;
+  if (y < kTopEdge) y = kTopFold - y;
+  if (y > kBottomEdge) y = kBottomFold - y;
+  return std::fabs(y - target.y);
+}
+
+FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagement& memory,
+                            OfficerRandom& rng) {
+  View v(g, side, std::clamp(level, kBeginner, kVeteran));
+  const PersonSkill& skill = v.skill;
+  const ShipState& me = g.s.ship(side);
+  const ShotPoint here = place_of(me);
+  const ShotPoint target = picture_centre(g, other_side(side));
+  const int budget = fuel_budget(me);
+  const std::vector<SeenShot> own = memory.from_here(g.s, side);
+  const std::vector<Line> lines = lines_seen(skill, target);
+
+  std::array<LineRecord, 3> records;
+  for (const SeenShot& shot : own) {
+    LineRecord& r = records[static_cast<std::size_t>(shot.line)];
+    r.shots.push_back(&shot);
+    if (stopped_short(v, shot, target)) ++r.stopped_short;
+    if (shot.end == ShotSighting::End::crystal) r.crystal = true;
+  }
+  const auto worn_out = [&](Line line) {
+    const LineRecord& r = records[static_cast<std::size_t>(line)];
+    return r.crystal || r.stopped_short >= skill.patience;
+  };
+  const auto looks_clear = [&](Line line) {
+    const ShotPoint aim = mirrored(target, line);
+    return look_along(v, here, angle_to(v, here, aim), aim).sight == Sight::clear;
+  };
+
+  FiringPlan plan;
+  plan.x = here.x;
+  plan.y = here.y;
+  bool chosen = false;
+  // The line it has been correcting along, while it keeps getting through.
+  if (!own.empty() && !worn_out(own.back().line)) {
+    plan.line = own.back().line;
+    chosen = true;
+  }
+  // Else a line it has not given up that looks clear from here.
+  for (Line line : lines) {
+    if (chosen) break;
+    if (!worn_out(line) && records[static_cast<std::size_t>(line)].shots.empty() &&
+        looks_clear(line)) {
+      plan.line = line;
+      chosen = true;
+    }
+  }
+  // Else another place with a line that looks clear.
+  if (!chosen) {
+    const Place place = clear_place(v, here, target, std::min(skill.reach, budget), 0);
+    if (place.found) {
+      plan.x = place.at.x;
+      plan.y = place.at.y;
+      plan.line = place.line;
+      chosen = true;
+    }
+  }
+  // Else the line that gets farthest, whose craters open the way.
+  if (!chosen) {
+    float best = -1;
+    for (Line line : lines) {
+      const ShotPoint aim = mirrored(target, line);
+      const Look look = look_along(v, here, angle_to(v, here, aim), aim);
+      if (look.sight != Sight::crystal && look.reach > best) {
+        best = look.reach;
+        plan.line = line;
+      }
+    }
+  }
+
+  // The angle: the model's, turned by what the last shots along the line showed.
+  const ShotPoint from{plan.x, plan.y};
+  const ShotPoint aim_point = mirrored(target, plan.line);
+  const float model = angle_to(v, from, aim_point);
+  double aim = model;
+  std::vector<const SeenShot*> along;
+  if (same_place(from, here)) along = records[static_cast<std::size_t>(plan.line)].shots;
+  if (!along.empty()) {
+    const SeenShot& last = *along.back();
+    const ShotPoint end = unfolded_end(last);
+    const float seen = angle_to(v, from, end);
+    if (distance(end, nose(v, from, last.angulo)) > 30) {
+      // The secant of the last two shots, when they differ enough to tell the rate.
+      double rate = 1;
+      if (along.size() >= 2) {
+        const SeenShot& before = *along[along.size() - 2];
+        const float seen_before = angle_to(v, from, unfolded_end(before));
+        if (std::fabs(seen - seen_before) > 0.3f && last.angulo != before.angulo)
+          rate = std::clamp((last.angulo - before.angulo) / (seen - seen_before), 0.25f, 4.0f);
+      }
+      aim = last.angulo + skill.gain * rate * (model - seen);
+      // A miss that is plain to see turns the gun by at least a degree.
+      if (std::round(aim) == last.angulo && distance(end, aim_point) > 12)
+        aim = last.angulo + (model > seen ? 1 : -1);
+    }
+  }
+  const double spread =
+      skill.first_spread / (1 + skill.narrowing * static_cast<double>(along.size()));
+  float angle = std::clamp(static_cast<float>(std::round(aim + rng.roughly_normal(spread))),
+                           -kAnguloLimit, kAnguloLimit);
+  // Never into a crystal it can see: turn a little away, nearest first.
+  if (look_along(v, from, angle, aim_point).sight == Sight::crystal) {
+    for (int k = 1; k <= 8; ++k) {
+      bool turned = false;
+      for (int sign : {-1, 1}) {
+        const float a =
+            std::clamp(angle + static_cast<float>(sign * k), -kAnguloLimit, kAnguloLimit);
+        if (look_along(v, from, a, aim_point).sight != Sight::crystal) {
+          angle = a;
+          turned = true;
+          break;
+        }
+      }
+      if (turned) break;
+    }
+  }
+  plan.angulo = angle;
+
+  // Defence: the enemy's last shots from where it stands, at the ship where it stands now.
+  if (same_place(from, here)) {
+    const std::vector<SeenShot> theirs = memory.from_here(g.s, other_side(side));
+    if (!theirs.empty()) {
+      const ShotPoint mine = picture_centre(g, side);
+      const float last = miss_distance(g, theirs.back(), mine);
+      const bool closing =
+          theirs.size() < 2 || last <= miss_distance(g, theirs[theirs.size() - 2], mine) + 5;
+      const bool on_my_shield = theirs.back().end == ShotSighting::End::stop &&
+                                memory.shielded_here(g.s, side) &&
+                                distance(theirs.back().at, mine) < g.s.shot_offset + 12;
+      if (last < skill.shield_range && closing && !on_my_shield) {
+        if (me.escudo > 0 && rng.unit() < skill.shield_chance) {
+          plan.shield = true;
+        } else if (last < skill.dodge_range) {
+          const Place away = clear_place(v, here, target, std::min(skill.reach, budget), 12);
+          if (away.found) {
+            plan.x = away.at.x;
+            plan.y = away.at.y;
+            plan.line = away.line;
+            const ShotPoint moved_aim = mirrored(target, away.line);
+            plan.angulo =
+                std::clamp(static_cast<float>(std::round(angle_to(v, away.at, moved_aim) +
+                                                         rng.roughly_normal(skill.first_spread))),
+                           -kAnguloLimit, kAnguloLimit);
+          }
+        }
+      }
+    }
+  }
+  return plan;
+}
+
+}  // namespace vx
