@@ -9,6 +9,7 @@
 // stronger level plays the left ship in even games and the right ship in odd ones.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ struct GameFacts {
   int battles = 0, battles_won_by_beginner = 0;
   // Misses by level (index 1..4) and shot number (1..kShotNumbers).
   std::map<std::pair<int, int>, std::vector<float>> misses;
+  std::map<std::pair<int, int>, int> stopped_short;
 };
 
 struct TooLong {};
@@ -82,13 +84,14 @@ class Watcher : public KeyObserver {
     const ShipState& target = g_.s.ship(other_side(seen.side));
     const SeenShot shot = last_shot_seen(g_);
     const float miss = miss_distance(g_, shot, picture_centre(g_, other_side(seen.side)));
-    f_.misses[{level, shooter.tiros}].push_back(miss);
-    if (std::getenv("LADDER_DEBUG") && shooter.tiros <= 2)
-      std::fprintf(stderr,
-                   "L%d tiros %d end %d reb %d at %.0f,%.0f from %.0f,%.0f ang %.0f target "
-                   "%.0f,%.0f miss %.0f\n",
-                   level, shooter.tiros, static_cast<int>(seen.end), seen.rebounded, seen.x, seen.y,
-                   shooter.x, shooter.y, shooter.angulo, target.x, target.y, miss);
+    // A shot stopped short of the enemy's column says nothing of the aim: it counts apart.
+    const bool short_stop =
+        (seen.end == ShotSighting::End::stop || seen.end == ShotSighting::End::crystal) &&
+        std::fabs(seen.x - shooter.x) < std::fabs(target.x - shooter.x) - 40;
+    if (short_stop)
+      ++f_.stopped_short[{level, shooter.tiros}];
+    else
+      f_.misses[{level, shooter.tiros}].push_back(miss);
   }
 
   // The battle just decided: whoever gained on the other in rank won it.
@@ -147,8 +150,12 @@ struct Pair {
   int strong, weak;
 };
 
-void report(const Pair& pair, const std::vector<GameFacts>& games,
-            std::map<std::pair<int, int>, std::vector<float>>& misses) {
+struct Misses {
+  std::map<std::pair<int, int>, std::vector<float>> reached;
+  std::map<std::pair<int, int>, int> stopped_short;
+};
+
+void report(const Pair& pair, const std::vector<GameFacts>& games, Misses& misses) {
   int strong_wins = 0, left_wins = 0, unfinished = 0, battles = 0, beginner_wins = 0;
   std::vector<float> turns;
   std::array<PerSide, 2> by_rank{};  // 0 the stronger level, 1 the weaker
@@ -172,7 +179,8 @@ void report(const Pair& pair, const std::vector<GameFacts>& games,
       to.bomb_hits += from.bomb_hits;
     }
     for (const auto& [key, values] : f.misses)
-      misses[key].insert(misses[key].end(), values.begin(), values.end());
+      misses.reached[key].insert(misses.reached[key].end(), values.begin(), values.end());
+    for (const auto& [key, count] : f.stopped_short) misses.stopped_short[key] += count;
   }
   const double n = static_cast<double>(games.size());
   std::printf("level %d vs %d: %d games, level %d won %.1f %%, median %.0f turns, %d unfinished\n",
@@ -212,7 +220,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::map<std::pair<int, int>, std::vector<float>> misses;
+  Misses misses;
   for (const Pair& pair : pairs) {
     std::vector<GameFacts> results(static_cast<std::size_t>(games));
     std::atomic<int> next{0};
@@ -230,13 +238,21 @@ int main(int argc, char** argv) {
     report(pair, results, misses);
     std::fflush(stdout);
   }
-  std::printf("median miss (pixels) by shot number of the engagement\nlevel");
-  for (int k = 1; k <= kShotNumbers; ++k) std::printf("%7d", k);
+  std::printf(
+      "shot number of the engagement: the median miss in pixels of the shots that reached the "
+      "enemy's column (how far above or below it they passed), and the share stopped short\n"
+      "level");
+  for (int k = 1; k <= kShotNumbers; ++k) std::printf("%11d", k);
   std::printf("\n");
   for (int level = kLowestLevel; level < kAce; ++level) {
-    if (misses.find({level, 1}) == misses.end()) continue;
+    if (misses.reached.find({level, 1}) == misses.reached.end()) continue;
     std::printf("%5d", level);
-    for (int k = 1; k <= kShotNumbers; ++k) std::printf("%7.0f", median(misses[{level, k}]));
+    for (int k = 1; k <= kShotNumbers; ++k) {
+      const std::vector<float>& reached = misses.reached[{level, k}];
+      const int short_stops = misses.stopped_short[{level, k}];
+      const double all = static_cast<double>(reached.size()) + short_stops;
+      std::printf("%5.0f (%2.0f%%)", median(reached), all > 0 ? 100.0 * short_stops / all : 0.0);
+    }
     std::printf("\n");
   }
 }

@@ -12,10 +12,12 @@ namespace vx {
 struct PersonSkill {
   int lines;            // 1 straight only, 2 also the mirror by the edge nearer the enemy, 3 all
   float look_step;      // pixel columns between two looks along a line on the screen
+  int margin;           // rows above and below the line that must be clear as well
   double gain;          // of the turn a miss calls for
   double first_spread;  // degrees of error on the first shot along a line
   double narrowing;     // the error is first_spread / (1 + narrowing × shots along the line)
   int patience;         // shots stopped short on a line before it looks for another
+  int second_looks;     // times it aims again when its gun looks to point into scenery
   int reach;            // the paid steps it looks through for a better place
   float shield_range;   // an enemy shot that ends this near has found the range
   double shield_chance;
@@ -25,44 +27,52 @@ struct PersonSkill {
 constexpr PersonSkill kSkills[] = {
     // beginner
     {.lines = 1,
-     .look_step = 12,
+     .look_step = 8,
+     .margin = 0,
      .gain = 0.5,
      .first_spread = 4.0,
      .narrowing = 0.25,
      .patience = 3,
+     .second_looks = 0,
      .reach = 30,
      .shield_range = 15,
      .shield_chance = 0.5,
      .dodge_range = 0},
     // cadet
     {.lines = 2,
-     .look_step = 6,
+     .look_step = 4,
+     .margin = 0,
      .gain = 0.65,
      .first_spread = 3.0,
      .narrowing = 0.5,
      .patience = 2,
+     .second_looks = 1,
      .reach = 50,
      .shield_range = 25,
      .shield_chance = 0.7,
      .dodge_range = 10},
     // officer
     {.lines = 3,
-     .look_step = 3,
+     .look_step = 2,
+     .margin = 0,
      .gain = 0.85,
      .first_spread = 2.0,
      .narrowing = 1.0,
      .patience = 2,
+     .second_looks = 3,
      .reach = 80,
      .shield_range = 35,
      .shield_chance = 1.0,
      .dodge_range = 20},
     // veteran
     {.lines = 3,
-     .look_step = 2,
+     .look_step = 1,
+     .margin = 2,
      .gain = 1.0,
      .first_spread = 1.2,
      .narrowing = 1.5,
      .patience = 1,
+     .second_looks = 5,
      .reach = 120,
      .shield_range = 45,
      .shield_chance = 1.0,
@@ -238,10 +248,12 @@ Look look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
     if (y < kTopEdge) y = kTopFold - y;
     if (y > kBottomEdge) y = kBottomFold - y;
     if (y < kTopEdge || y > kBottomEdge) return {Sight::blocked, t};
-    const int p = v.g.p.screen.pixel_at(n.x + dir * t, y);
-    if (p == enemy) return {Sight::clear, span};
-    if (is_stop_colour(p)) return {Sight::blocked, t};
-    if (p == kCrystalColour) return {Sight::crystal, t};
+    for (int row = -v.skill.margin; row <= v.skill.margin; ++row) {
+      const int p = v.g.p.screen.pixel_at(n.x + dir * t, y + static_cast<float>(row));
+      if (p == enemy && row == 0) return {Sight::clear, span};
+      if (is_stop_colour(p)) return {Sight::blocked, t};
+      if (p == kCrystalColour) return {Sight::crystal, t};
+    }
   }
   return {Sight::clear, span};
 }
@@ -361,7 +373,9 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
   }
   // Else another place with a line that looks clear.
   if (!chosen) {
-    const Place place = clear_place(v, here, target, std::min(skill.reach, budget), 0);
+    // Farther than it likes to go, when nothing nearer looks clear.
+    Place place = clear_place(v, here, target, std::min(skill.reach, budget), 0);
+    if (!place.found) place = clear_place(v, here, target, budget, 0);
     if (place.found) {
       plan.x = place.at.x;
       plan.y = place.at.y;
@@ -410,8 +424,15 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
   }
   const double spread =
       skill.first_spread / (1 + skill.narrowing * static_cast<double>(along.size()));
-  float angle = std::clamp(static_cast<float>(std::round(aim + rng.roughly_normal(spread))),
-                           -kAnguloLimit, kAnguloLimit);
+  const auto aimed = [&] {
+    return std::clamp(static_cast<float>(std::round(aim + rng.roughly_normal(spread))),
+                      -kAnguloLimit, kAnguloLimit);
+  };
+  float angle = aimed();
+  for (int look = 0; look < skill.second_looks; ++look) {
+    if (look_along(v, from, angle, aim_point).sight == Sight::clear) break;
+    angle = aimed();
+  }
   // Never into a crystal it can see: turn a little away, nearest first.
   if (look_along(v, from, angle, aim_point).sight == Sight::crystal) {
     for (int k = 1; k <= 8; ++k) {
