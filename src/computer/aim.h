@@ -63,6 +63,7 @@ struct FiringPlan {
   bool shield = false;
   bool hits = false;
   Line line = Line::straight;
+  float aim_dy = 0;  // where on the enemy's picture: pixels below its middle
 };
 
 // The ace's search: every height the tank allows (nearest first) at the ship's x, and at each

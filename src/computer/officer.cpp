@@ -115,7 +115,10 @@ void ComputerOfficer::watch() {
   if (seen.count == shots_seen_) return;
   shots_seen_ = seen.count;
   SeenShot shot = last_shot_seen(g_);
-  if (plays(seen.side)) shot.line = line_aimed_[side_index(seen.side)];
+  if (plays(seen.side)) {
+    shot.line = planned_[side_index(seen.side)].line;
+    shot.aim_dy = planned_[side_index(seen.side)].aim_dy;
+  }
   memory_.saw(shot);
 }
 
@@ -128,7 +131,7 @@ FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
 FiringPlan ComputerOfficer::plan(Side side) {
   const FiringPlan plan =
       plan_turn(g_, side, setup_.level[side_index(side)], shadow_, memory_, rng_);
-  line_aimed_[side_index(side)] = plan.line;
+  planned_[side_index(side)] = plan;
   if (plan.shield) memory_.shielded(side, {plan.x, plan.y});
   return plan;
 }

@@ -73,7 +73,7 @@ class ComputerOfficer : public KeySource {
   ShadowBattle shadow_;
   Engagement memory_;
   std::uint64_t shots_seen_ = 0;
-  std::array<Line, 2> line_aimed_{};  // by side index: the line of the shot being fired
+  std::array<FiringPlan, 2> planned_{};  // by side index: the plan of the shot being fired
 
   Reading op_ = Reading::none;  // the operation of the last read
   int reads_in_op_ = 0;         // reads since that operation began reading

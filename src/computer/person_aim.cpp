@@ -143,10 +143,18 @@ bool Engagement::shielded_here(const BattleState& s, Side side) const {
   });
 }
 
-ShotPoint picture_centre(const Game& g, Side side) {
+namespace {
+
+// The ship's picture on the screen: its middle and how far it reaches above and below it.
+struct Picture {
+  ShotPoint centre;
+  float above = 0, below = 0;
+};
+
+Picture picture_of(const Game& g, Side side) {
   const ShipState& ship = g.s.ship(side);
   constexpr int kReach = 40;
-  float sx = 0, sy = 0;
+  float sx = 0, sy = 0, top = ship.y, bottom = ship.y;
   int n = 0;
   for (int dy = -kReach; dy <= kReach; ++dy) {
     for (int dx = -kReach; dx <= kReach; ++dx) {
@@ -154,11 +162,20 @@ ShotPoint picture_centre(const Game& g, Side side) {
       if (g.p.screen.pixel_at(x, y) != ship.colour) continue;
       sx += x;
       sy += y;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
       ++n;
     }
   }
-  if (n == 0) return place_of(ship);
-  return {sx / static_cast<float>(n), sy / static_cast<float>(n)};
+  if (n == 0) return {place_of(ship)};
+  const ShotPoint centre{sx / static_cast<float>(n), sy / static_cast<float>(n)};
+  return {centre, centre.y - top, bottom - centre.y};
+}
+
+}  // namespace
+
+ShotPoint picture_centre(const Game& g, Side side) {
+  return picture_of(g, side).centre;
 }
 
 namespace {
@@ -170,6 +187,14 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTopFold = 41, kBottomFold = 701;
 constexpr float kTopEdge = 20.5f, kBottomEdge = 350.5f;
 
+constexpr int kShotsToPlayBetter = 15;
+
+// The grid of places it looks at when it moves, in pixels.
+constexpr int kStride = 6;
+
+// Misses that make one who has missed for long look more closely and try the bounces too.
+constexpr int kShotsToSeeMore = 10;
+
 // Where each ship may be steered sideways, by side.
 struct SideRange {
   float x_min, x_max;
@@ -180,11 +205,23 @@ constexpr SideRange kSideRanges[] = {{52, 150}, {500, 590}};
 // when it asks where its gun would point, and what the level sees.
 struct View {
   View(const Game& game, Side s, int level)
-      : g(game), side(s), skill(kSkills[level - 1]), trial(game.s) {}
+      : g(game),
+        side(s),
+        skill(kSkills[level - 1]),
+        // One who has missed for long looks more closely.
+        look_step(std::max(
+            skill.look_step / static_cast<float>(1 + game.s.ship(s).tiros / kShotsToSeeMore),
+            1.0f)),
+        margin(skill.margin),
+        trial(game.s) {}
   const Game& g;
   Side side;
   const PersonSkill& skill;
+  float look_step;
+  int margin;  // the skill's, or none when it settles for a narrower way
   BattleState trial;
+  // Where on the enemy's picture it may aim: the middle first, then near its top and bottom.
+  std::vector<float> aim_offsets{0};
 };
 
 // Where the gun's nose is at a place and angle: the picture shows it.
@@ -243,12 +280,12 @@ Look look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
   const float slope = std::tan(angulo * kPi / 180);
   const float span = std::fabs(target.x - n.x);
   const int enemy = enemy_colour(v.side);
-  for (float t = v.skill.look_step; t <= span; t += v.skill.look_step) {
+  for (float t = v.look_step; t <= span; t += v.look_step) {
     float y = n.y + slope * t;
     if (y < kTopEdge) y = kTopFold - y;
     if (y > kBottomEdge) y = kBottomFold - y;
     if (y < kTopEdge || y > kBottomEdge) return {Sight::blocked, t};
-    for (int row = -v.skill.margin; row <= v.skill.margin; ++row) {
+    for (int row = -v.margin; row <= v.margin; ++row) {
       const int p = v.g.p.screen.pixel_at(n.x + dir * t, y + static_cast<float>(row));
       if (p == enemy && row == 0) return {Sight::clear, span};
       if (is_stop_colour(p)) return {Sight::blocked, t};
@@ -258,10 +295,34 @@ Look look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
   return {Sight::clear, span};
 }
 
-std::vector<Line> lines_seen(const PersonSkill& skill, ShotPoint target) {
-  if (skill.lines <= 1) return {Line::straight};
+// How many columns of scenery the line crosses on its way to the target's column: what a way
+// carved through it costs. A crystal on the way rules the line out.
+float scenery_across(View& v, ShotPoint from, float angulo, ShotPoint target) {
+  constexpr float kNever = 1e9f;
+  const ShotPoint n = nose(v, from, angulo);
+  const float dir = v.side == Side::left ? 1.0f : -1.0f;
+  const float slope = std::tan(angulo * kPi / 180);
+  const float span = std::fabs(target.x - n.x);
+  float across = 0;
+  for (float t = 1; t <= span; t += 1) {
+    float y = n.y + slope * t;
+    if (y < kTopEdge) y = kTopFold - y;
+    if (y > kBottomEdge) y = kBottomFold - y;
+    if (y < kTopEdge || y > kBottomEdge) return kNever;
+    const int p = v.g.p.screen.pixel_at(n.x + dir * t, y);
+    if (p == enemy_colour(v.side)) break;
+    if (p == kCrystalColour) return kNever;
+    if (is_stop_colour(p)) across += 1;
+  }
+  return across;
+}
+
+// The lines the level sees.
+std::vector<Line> lines_seen(const View& v, ShotPoint target) {
+  const int seen = std::min(v.skill.lines + v.g.s.ship(v.side).tiros / kShotsToSeeMore, 3);
+  if (seen <= 1) return {Line::straight};
   const Line nearer = target.y < (kTopEdge + kBottomEdge) / 2 ? Line::over_top : Line::under_bottom;
-  if (skill.lines == 2) return {Line::straight, nearer};
+  if (seen == 2) return {Line::straight, nearer};
   const Line farther = nearer == Line::over_top ? Line::under_bottom : Line::over_top;
   return {Line::straight, nearer, farther};
 }
@@ -280,34 +341,60 @@ bool stopped_short(View& v, const SeenShot& shot, ShotPoint target) {
 }
 
 // A place to fire from within the paid steps, nearest first, from which one of the lines seen
-// looks clear on the screen; none when every place within reach looks blocked.
+// looks clear on the screen; failing that, the place whose line crosses the least scenery.
 struct Place {
-  bool found = false;
+  bool clear = false;
+  bool any = false;
+  float across = 0;  // the scenery its line crosses, when it is not clear
   ShotPoint at{0, 0};
   Line line = Line::straight;
+  float aim_dy = 0;
 };
-Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at_least) {
+// The places it looks at: a coarse grid sideways and up or down at once, or, when that shows
+// nothing, every height where it stands (a clear way may be a few pixels wide).
+struct Grid {
+  int x_stride;  // 0: no sideways move
+  int y_stride;
+};
+constexpr Grid kCoarseGrid{kStride, kStride};
+constexpr Grid kEveryHeight{0, 1};
+
+Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at_least,
+                  Grid grid = kCoarseGrid) {
   const SideRange& range = kSideRanges[side_index(v.side)];
-  const std::vector<Line> lines = lines_seen(v.skill, target);
-  constexpr int kStride = 5;
-  // Up and down, then sideways, then both at once.
-  constexpr std::array<ShotPoint, 8> kOffsets = {
-      {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
-  for (int d = kStride; d <= reach; d += kStride) {
-    for (const ShotPoint o : kOffsets) {
-      const float share = (o.x != 0 && o.y != 0) ? 0.5f : 1.0f;
-      const float step = std::floor(static_cast<float>(d) * share);
-      const ShotPoint at{from.x + o.x * step, from.y + o.y * step};
+  const std::vector<Line> lines = lines_seen(v, target);
+  // Every place of the grid within reach, the cheapest first.
+  std::vector<std::pair<int, ShotPoint>> places;
+  const int columns = grid.x_stride > 0 ? reach / grid.x_stride : 0;
+  for (int i = -columns; i <= columns; ++i) {
+    for (int j = -reach / grid.y_stride; j <= reach / grid.y_stride; ++j) {
+      const int dx = i * grid.x_stride, dy = j * grid.y_stride;
+      const int cost = std::abs(dx) + std::abs(dy);
+      const ShotPoint at{from.x + static_cast<float>(dx), from.y + static_cast<float>(dy)};
+      if (cost > reach || (dx == 0 && dy == 0)) continue;
       if (at.x < range.x_min || at.x > range.x_max || at.y < kYMin || at.y > v.g.s.y_max) continue;
       if (distance(at, from) < at_least) continue;
+      places.emplace_back(cost, at);
+    }
+  }
+  std::stable_sort(places.begin(), places.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Place thinnest;
+  for (const auto& [cost, at] : places) {
+    for (float dy : v.aim_offsets) {
       for (Line line : lines) {
-        const ShotPoint aim = mirrored(target, line);
-        if (look_along(v, at, angle_to(v, at, aim), aim).sight == Sight::clear)
-          return {true, at, line};
+        const ShotPoint aim = mirrored({target.x, target.y + dy}, line);
+        const float angle = angle_to(v, at, aim);
+        const Look look = look_along(v, at, angle, aim);
+        if (look.sight == Sight::clear) return {true, true, 0, at, line, dy};
+        if (look.sight != Sight::blocked) continue;
+        const float across = scenery_across(v, at, angle, aim);
+        if (!thinnest.any || across < thinnest.across)
+          thinnest = {false, true, across, at, line, dy};
       }
     }
   }
-  return {};
+  return thinnest;
 }
 
 }  // namespace
@@ -328,14 +415,17 @@ float miss_distance(const Game& g, const SeenShot& shot, ShotPoint target) {
 
 FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagement& memory,
                             OfficerRandom& rng) {
-  View v(g, side, std::clamp(level, kBeginner, kVeteran));
+  // One who has missed for long plays as the level above would.
+  const int learnt = level + g.s.ship(side).tiros / kShotsToPlayBetter;
+  View v(g, side, std::clamp(learnt, kBeginner, kVeteran));
   const PersonSkill& skill = v.skill;
   const ShipState& me = g.s.ship(side);
   const ShotPoint here = place_of(me);
-  const ShotPoint target = picture_centre(g, other_side(side));
+  const Picture enemy = picture_of(g, other_side(side));
+  const ShotPoint target = enemy.centre;
   const int budget = fuel_budget(me);
   const std::vector<SeenShot> own = memory.from_here(g.s, side);
-  const std::vector<Line> lines = lines_seen(skill, target);
+  const std::vector<Line> lines = lines_seen(v, target);
 
   std::array<LineRecord, 3> records;
   for (const SeenShot& shot : own) {
@@ -348,8 +438,8 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
     const LineRecord& r = records[static_cast<std::size_t>(line)];
     return r.crystal || r.stopped_short >= skill.patience;
   };
-  const auto looks_clear = [&](Line line) {
-    const ShotPoint aim = mirrored(target, line);
+  const auto looks_clear = [&](Line line, float dy) {
+    const ShotPoint aim = mirrored({target.x, target.y + dy}, line);
     return look_along(v, here, angle_to(v, here, aim), aim).sight == Sight::clear;
   };
 
@@ -360,45 +450,62 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
   // The line it has been correcting along, while it keeps getting through.
   if (!own.empty() && !worn_out(own.back().line)) {
     plan.line = own.back().line;
+    plan.aim_dy = own.back().aim_dy;
     chosen = true;
   }
   // Else a line it has not given up that looks clear from here.
   for (Line line : lines) {
     if (chosen) break;
     if (!worn_out(line) && records[static_cast<std::size_t>(line)].shots.empty() &&
-        looks_clear(line)) {
+        looks_clear(line, 0)) {
       plan.line = line;
       chosen = true;
     }
   }
-  // Else another place with a line that looks clear.
+  // Else the nearest place with a line that looks clear; failing that, a narrower way than it
+  // likes, aimed at any part of the enemy's picture.
+  Place place;
   if (!chosen) {
-    // Farther than it likes to go, when nothing nearer looks clear.
-    Place place = clear_place(v, here, target, std::min(skill.reach, budget), 0);
-    if (!place.found) place = clear_place(v, here, target, budget, 0);
-    if (place.found) {
+    place = clear_place(v, here, target, budget, 0);
+    if (!place.clear) {
+      v.margin = 0;
+      v.aim_offsets = {0, 3 - enemy.above, enemy.below - 3};
+      place = clear_place(v, here, target, budget, 0, kEveryHeight);
+      if (!place.clear) place = clear_place(v, here, target, budget, 0);
+      v.margin = skill.margin;
+      v.aim_offsets = {0};
+    }
+  }
+  if (!chosen && place.clear) {
+    plan.x = place.at.x;
+    plan.y = place.at.y;
+    plan.line = place.line;
+    plan.aim_dy = place.aim_dy;
+    chosen = true;
+  }
+  // Else the line that crosses the least scenery, here or at the place where it is thinnest,
+  // whose craters open the way.
+  if (!chosen) {
+    float best = 1e9f;
+    for (Line line : lines) {
+      const ShotPoint aim = mirrored(target, line);
+      const float across = scenery_across(v, here, angle_to(v, here, aim), aim);
+      if (across < best) {
+        best = across;
+        plan.line = line;
+      }
+    }
+    if (place.any && place.across + kStride * 2 < best) {
       plan.x = place.at.x;
       plan.y = place.at.y;
       plan.line = place.line;
-      chosen = true;
-    }
-  }
-  // Else the line that gets farthest, whose craters open the way.
-  if (!chosen) {
-    float best = -1;
-    for (Line line : lines) {
-      const ShotPoint aim = mirrored(target, line);
-      const Look look = look_along(v, here, angle_to(v, here, aim), aim);
-      if (look.sight != Sight::crystal && look.reach > best) {
-        best = look.reach;
-        plan.line = line;
-      }
+      plan.aim_dy = place.aim_dy;
     }
   }
 
   // The angle: the model's, turned by what the last shots along the line showed.
   const ShotPoint from{plan.x, plan.y};
-  const ShotPoint aim_point = mirrored(target, plan.line);
+  const ShotPoint aim_point = mirrored({target.x, target.y + plan.aim_dy}, plan.line);
   const float model = angle_to(v, from, aim_point);
   double aim = model;
   std::vector<const SeenShot*> along;
@@ -467,7 +574,7 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
           plan.shield = true;
         } else if (last < skill.dodge_range) {
           const Place away = clear_place(v, here, target, std::min(skill.reach, budget), 12);
-          if (away.found) {
+          if (away.clear) {
             plan.x = away.at.x;
             plan.y = away.at.y;
             plan.line = away.line;

@@ -17,6 +17,7 @@ struct SeenShot {
   ShotPoint target{0, 0};  // the other ship's
   float angulo = 0;
   Line line = Line::straight;  // the line the officer aimed along (straight for a person's shots)
+  float aim_dy = 0;            // and where on the enemy's picture, below its middle
   ShotSighting::End end = ShotSighting::End::none;
   bool rebounded = false;
   ShotPoint at{0, 0};

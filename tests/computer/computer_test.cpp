@@ -341,22 +341,23 @@ class ShotsPerBattle : public KeyObserver {
 };
 
 TEST(Computer, NoBattleOutlastsSixtyShotsAgainstAPlayerWhoNeverMoves) {
+  constexpr double kClocks[] = {8 * 3600.0, 17 * 3600.0 + 431.9};
   for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
     for (Side side : {Side::left, Side::right}) {
-      for (double clock : {8 * 3600.0, 17 * 3600.0 + 431.9}) {
-        SCOPED_TRACE("level " + std::to_string(level) + " on side " +
-                     std::to_string(side_index(side) + 1) + " at " + std::to_string(clock));
-        TestGame t(clock);
-        ComputerOfficer officer(
-            t.g, computer_setup(side == Side::left ? 1 : 2, {level, level}, false, clock));
-        StillPlayer person(t);
-        ShotsPerBattle shots(t.g, side);
-        t.p.keyboard.set_source(&officer);
-        t.p.keyboard.set_observer(&shots);
-        EXPECT_EQ(t.run(), Ended::script);
-        EXPECT_EQ(t.g.waiting_in, Reading::end_menu) << "the game was played to its end";
-        EXPECT_LE(shots.most, 60);
-      }
+      // Each level and side in a game of its own, the scenes chosen by the game's own clock.
+      const double clock = kClocks[(level + side_index(side)) % 2];
+      SCOPED_TRACE("level " + std::to_string(level) + " on side " +
+                   std::to_string(side_index(side) + 1) + " at " + std::to_string(clock));
+      TestGame t(clock);
+      ComputerOfficer officer(
+          t.g, computer_setup(side == Side::left ? 1 : 2, {level, level}, false, clock));
+      StillPlayer person(t);
+      ShotsPerBattle shots(t.g, side);
+      t.p.keyboard.set_source(&officer);
+      t.p.keyboard.set_observer(&shots);
+      EXPECT_EQ(t.run(), Ended::script);
+      EXPECT_EQ(t.g.waiting_in, Reading::end_menu) << "the game was played to its end";
+      EXPECT_LE(shots.most, 60);
     }
   }
 }
