@@ -9,6 +9,7 @@
 // stronger level plays the left ship in even games and the right ship in odd ones.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@ constexpr int kShotNumbers = 8;
 
 struct PerSide {
   int shots = 0, hits = 0, shields = 0, sideways = 0, attacks = 0, bomb_hits = 0;
+  double slowest_turn = 0;  // seconds: the officer decides at its turn's first key read
 };
 
 struct GameFacts {
@@ -51,11 +53,16 @@ class Watcher : public KeyObserver {
   Watcher(const Game& g, std::array<int, 2> levels, GameFacts& f) : g_(g), levels_(levels), f_(f) {}
 
   void key_read(const Key& key) override {
+    const auto now = std::chrono::steady_clock::now();
+    const double since = std::chrono::duration<double>(now - last_read_).count();
+    last_read_ = now;
     if (++reads_ > kMostReads) throw TooLong{};
     note_shot();
     const Reading op = g_.waiting_in;
     const Side side = side_of(g_.s.turn).value_or(Side::left);
     PerSide& acting = f_.sides[side_index(side)];
+    if (op == Reading::key_loop && op_ != Reading::key_loop)
+      acting.slowest_turn = std::max(acting.slowest_turn, since);
     if (op == Reading::key_loop && key.size() == 1 && (key[0] == ',' || key[0] == '.'))
       ++acting.sideways;
     if (op == op_) return;
@@ -114,6 +121,7 @@ class Watcher : public KeyObserver {
   std::array<int, 2> levels_;
   GameFacts& f_;
   std::uint64_t reads_ = 0;
+  std::chrono::steady_clock::time_point last_read_ = std::chrono::steady_clock::now();
   std::uint64_t shots_seen_ = 0;
   Reading op_ = Reading::none;
   std::optional<Side> beginner_;
@@ -177,6 +185,7 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, Misses& misse
       to.sideways += from.sideways;
       to.attacks += from.attacks;
       to.bomb_hits += from.bomb_hits;
+      to.slowest_turn = std::max(to.slowest_turn, from.slowest_turn);
     }
     for (const auto& [key, values] : f.misses)
       misses.reached[key].insert(misses.reached[key].end(), values.begin(), values.end());
@@ -190,9 +199,9 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, Misses& misse
     const PerSide& p = by_rank[static_cast<std::size_t>(r)];
     std::printf(
         "  level %d: %.1f shots per hit, %.2f shields and %.1f sideways steps a game, %d of %d "
-        "bombs hit\n",
+        "bombs hit, the slowest turn %.0f ms\n",
         r == 0 ? pair.strong : pair.weak, p.hits ? static_cast<double>(p.shots) / p.hits : 0.0,
-        p.shields / n, p.sideways / n, p.bomb_hits, p.attacks);
+        p.shields / n, p.sideways / n, p.bomb_hits, p.attacks, p.slowest_turn * 1000);
   }
   std::printf(
       "  the left ship won %.1f %% of games; the side that began a battle won %.1f %% of %d\n",

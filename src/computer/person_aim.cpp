@@ -188,6 +188,7 @@ constexpr float kTopFold = 41, kBottomFold = 701;
 constexpr float kTopEdge = 20.5f, kBottomEdge = 350.5f;
 
 constexpr int kShotsToPlayBetter = 15;
+constexpr int kLooksPerTurn = 1500;
 
 // The grid of places it looks at when it moves, in pixels.
 constexpr int kStride = 6;
@@ -222,6 +223,8 @@ struct View {
   BattleState trial;
   // Where on the enemy's picture it may aim: the middle first, then near its top and bottom.
   std::vector<float> aim_offsets{0};
+  // A person thinks only so long before a turn: the looks along lines it has left.
+  int looks_left = kLooksPerTurn;
 };
 
 // Where the gun's nose is at a place and angle: the picture shows it.
@@ -275,6 +278,7 @@ struct Look {
 // A look along the line from the nose at this angle towards the target's column, a few columns
 // at a time, folding the line once at the top or the bottom edge.
 Look look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
+  --v.looks_left;
   const ShotPoint n = nose(v, from, angulo);
   const float dir = v.side == Side::left ? 1.0f : -1.0f;
   const float slope = std::tan(angulo * kPi / 180);
@@ -299,6 +303,7 @@ Look look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
 // carved through it costs. A crystal on the way rules the line out.
 float scenery_across(View& v, ShotPoint from, float angulo, ShotPoint target) {
   constexpr float kNever = 1e9f;
+  --v.looks_left;
   const ShotPoint n = nose(v, from, angulo);
   const float dir = v.side == Side::left ? 1.0f : -1.0f;
   const float slope = std::tan(angulo * kPi / 180);
@@ -360,7 +365,7 @@ constexpr Grid kCoarseGrid{kStride, kStride};
 constexpr Grid kEveryHeight{0, 1};
 
 Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at_least,
-                  Grid grid = kCoarseGrid) {
+                  Grid grid = kCoarseGrid, bool measure = true) {
   const SideRange& range = kSideRanges[side_index(v.side)];
   const std::vector<Line> lines = lines_seen(v, target);
   // Every place of the grid within reach, the cheapest first.
@@ -381,13 +386,14 @@ Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   Place thinnest;
   for (const auto& [cost, at] : places) {
+    if (v.looks_left <= 0) break;
     for (float dy : v.aim_offsets) {
       for (Line line : lines) {
         const ShotPoint aim = mirrored({target.x, target.y + dy}, line);
         const float angle = angle_to(v, at, aim);
         const Look look = look_along(v, at, angle, aim);
         if (look.sight == Sight::clear) return {true, true, 0, at, line, dy};
-        if (look.sight != Sight::blocked) continue;
+        if (look.sight != Sight::blocked || !measure) continue;
         const float across = scenery_across(v, at, angle, aim);
         if (!thinnest.any || across < thinnest.across)
           thinnest = {false, true, across, at, line, dy};
@@ -470,8 +476,9 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
     if (!place.clear) {
       v.margin = 0;
       v.aim_offsets = {0, 3 - enemy.above, enemy.below - 3};
-      place = clear_place(v, here, target, budget, 0, kEveryHeight);
-      if (!place.clear) place = clear_place(v, here, target, budget, 0);
+      Place narrower = clear_place(v, here, target, budget, 0, kEveryHeight, false);
+      if (!narrower.clear) narrower = clear_place(v, here, target, budget, 0, kCoarseGrid, false);
+      if (narrower.clear) place = narrower;
       v.margin = skill.margin;
       v.aim_offsets = {0};
     }
@@ -573,7 +580,8 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
         if (me.escudo > 0 && rng.unit() < skill.shield_chance) {
           plan.shield = true;
         } else if (last < skill.dodge_range) {
-          const Place away = clear_place(v, here, target, std::min(skill.reach, budget), 12);
+          const Place away =
+              clear_place(v, here, target, std::min(skill.reach, budget), 12, kCoarseGrid, false);
           if (away.clear) {
             plan.x = away.at.x;
             plan.y = away.at.y;
