@@ -18,65 +18,19 @@ struct PersonSkill {
   double narrowing;     // the error is first_spread / (1 + narrowing × shots along the line)
   int patience;         // shots stopped short on a line before it looks for another
   int second_looks;     // times it aims again when its gun looks to point into scenery
-  int reach;            // the paid steps it looks through for a better place
-  float shield_range;   // an enemy shot that ends this near has found the range
+  int dodge_reach;      // the paid steps it may take to leave the enemy's line
+  float shield_range;   // an enemy shot that passes this near has found the range
   double shield_chance;
   float dodge_range;  // without a shield, an enemy shot this near makes it move away
 };
 
 constexpr PersonSkill kSkills[] = {
-    // beginner
-    {.lines = 1,
-     .look_step = 8,
-     .margin = 0,
-     .gain = 0.5,
-     .first_spread = 4.0,
-     .narrowing = 0.25,
-     .patience = 3,
-     .second_looks = 0,
-     .reach = 30,
-     .shield_range = 15,
-     .shield_chance = 0.5,
-     .dodge_range = 0},
-    // cadet
-    {.lines = 2,
-     .look_step = 4,
-     .margin = 0,
-     .gain = 0.65,
-     .first_spread = 3.0,
-     .narrowing = 0.5,
-     .patience = 2,
-     .second_looks = 1,
-     .reach = 50,
-     .shield_range = 25,
-     .shield_chance = 0.7,
-     .dodge_range = 10},
-    // officer
-    {.lines = 3,
-     .look_step = 2,
-     .margin = 0,
-     .gain = 0.85,
-     .first_spread = 2.0,
-     .narrowing = 1.0,
-     .patience = 2,
-     .second_looks = 3,
-     .reach = 80,
-     .shield_range = 35,
-     .shield_chance = 1.0,
-     .dodge_range = 20},
-    // veteran
-    {.lines = 3,
-     .look_step = 1,
-     .margin = 2,
-     .gain = 1.0,
-     .first_spread = 1.2,
-     .narrowing = 1.5,
-     .patience = 1,
-     .second_looks = 5,
-     .reach = 120,
-     .shield_range = 45,
-     .shield_chance = 1.0,
-     .dodge_range = 30},
+    // lines, look, margin, gain, spread, narrowing, patience, second looks, dodge reach,
+    // shield range and chance, dodge range
+    {1, 8, 0, 0.5, 4.0, 0.25, 3, 0, 30, 15, 0.5, 0},   // beginner
+    {2, 4, 0, 0.65, 3.0, 0.5, 2, 1, 50, 25, 0.7, 10},  // cadet
+    {3, 2, 0, 0.85, 2.0, 1.0, 2, 3, 80, 35, 1.0, 20},  // officer
+    {3, 1, 2, 1.0, 1.2, 1.5, 1, 5, 120, 45, 1.0, 30},  // veteran
 };
 
 SeenShot last_shot_seen(const Game& g) {
@@ -580,8 +534,8 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
         if (me.escudo > 0 && rng.unit() < skill.shield_chance) {
           plan.shield = true;
         } else if (last < skill.dodge_range) {
-          const Place away =
-              clear_place(v, here, target, std::min(skill.reach, budget), 12, kCoarseGrid, false);
+          const Place away = clear_place(v, here, target, std::min(skill.dodge_reach, budget), 12,
+                                         kCoarseGrid, false);
           if (away.clear) {
             plan.x = away.at.x;
             plan.y = away.at.y;
