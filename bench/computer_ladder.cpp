@@ -35,15 +35,34 @@ struct PerSide {
   double slowest_turn = 0;  // seconds: the officer decides at its turn's first key read
 };
 
+// Misses by level (1..4) and shot number (1..kShotNumbers): of the shots that reached the
+// enemy's column, how far from it they passed; and how many stopped short of it.
+struct Misses {
+  std::map<std::pair<int, int>, std::vector<float>> reached;
+  std::map<std::pair<int, int>, int> stopped_short;
+
+  void add(int level, int number, bool short_stop, float miss) {
+    if (number < 1 || number > kShotNumbers) return;
+    if (short_stop)
+      ++stopped_short[{level, number}];
+    else
+      reached[{level, number}].push_back(miss);
+  }
+  void add(const Misses& other) {
+    for (const auto& [key, values] : other.reached)
+      reached[key].insert(reached[key].end(), values.begin(), values.end());
+    for (const auto& [key, count] : other.stopped_short) stopped_short[key] += count;
+  }
+};
+
 struct GameFacts {
   bool ended = false;
   int winner = 0;  // 1 left, 2 right
   int turns = 0;
   std::array<PerSide, 2> sides;
   int battles = 0, battles_won_by_beginner = 0;
-  // Misses by level (index 1..4) and shot number (1..kShotNumbers).
-  std::map<std::pair<int, int>, std::vector<float>> misses;
-  std::map<std::pair<int, int>, int> stopped_short;
+  Misses by_tiros;        // numbered by the shooter's tiros
+  Misses from_one_place;  // numbered along the shots from one place at one enemy place
 };
 
 struct TooLong {};
@@ -87,18 +106,25 @@ class Watcher : public KeyObserver {
     const ShipState& shooter = g_.s.ship(seen.side);
     ++f_.sides[side_index(seen.side)].shots;
     const int level = levels_[side_index(seen.side)];
-    if (level >= kAce || shooter.tiros < 1 || shooter.tiros > kShotNumbers) return;
-    const ShipState& target = g_.s.ship(other_side(seen.side));
     const SeenShot shot = last_shot_seen(g_);
+    std::pair<ShotPoint, ShotPoint>& last_place = last_place_[side_index(seen.side)];
+    int& along = along_[side_index(seen.side)];
+    // A hit ship has fallen by the time the end is seen: only the shooter's place tells.
+    const bool hit = seen.end == ShotSighting::End::enemy;
+    const bool same =
+        last_place.first.x == shot.from.x && last_place.first.y == shot.from.y &&
+        (hit || (last_place.second.x == shot.target.x && last_place.second.y == shot.target.y));
+    along = same && shooter.tiros > 1 ? along + 1 : 1;
+    last_place = {shot.from, shot.target};
+    if (level >= kAce) return;
+    const ShipState& target = g_.s.ship(other_side(seen.side));
     const float miss = miss_distance(g_, shot, picture_centre(g_, other_side(seen.side)));
     // A shot stopped short of the enemy's column says nothing of the aim: it counts apart.
     const bool short_stop =
         (seen.end == ShotSighting::End::stop || seen.end == ShotSighting::End::crystal) &&
         std::fabs(seen.x - shooter.x) < std::fabs(target.x - shooter.x) - 40;
-    if (short_stop)
-      ++f_.stopped_short[{level, shooter.tiros}];
-    else
-      f_.misses[{level, shooter.tiros}].push_back(miss);
+    f_.by_tiros.add(level, shooter.tiros, short_stop, miss);
+    f_.from_one_place.add(level, along, short_stop, miss);
   }
 
   // The battle just decided: whoever gained on the other in rank won it.
@@ -123,6 +149,8 @@ class Watcher : public KeyObserver {
   std::uint64_t reads_ = 0;
   std::chrono::steady_clock::time_point last_read_ = std::chrono::steady_clock::now();
   std::uint64_t shots_seen_ = 0;
+  std::array<std::pair<ShotPoint, ShotPoint>, 2> last_place_{};
+  std::array<int, 2> along_{};
   Reading op_ = Reading::none;
   std::optional<Side> beginner_;
   bool started_ = false;
@@ -158,12 +186,11 @@ struct Pair {
   int strong, weak;
 };
 
-struct Misses {
-  std::map<std::pair<int, int>, std::vector<float>> reached;
-  std::map<std::pair<int, int>, int> stopped_short;
+struct AllMisses {
+  Misses by_tiros, from_one_place;
 };
 
-void report(const Pair& pair, const std::vector<GameFacts>& games, Misses& misses) {
+void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& misses) {
   int strong_wins = 0, left_wins = 0, unfinished = 0, battles = 0, beginner_wins = 0;
   std::vector<float> turns;
   std::array<PerSide, 2> by_rank{};  // 0 the stronger level, 1 the weaker
@@ -187,9 +214,8 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, Misses& misse
       to.bomb_hits += from.bomb_hits;
       to.slowest_turn = std::max(to.slowest_turn, from.slowest_turn);
     }
-    for (const auto& [key, values] : f.misses)
-      misses.reached[key].insert(misses.reached[key].end(), values.begin(), values.end());
-    for (const auto& [key, count] : f.stopped_short) misses.stopped_short[key] += count;
+    misses.by_tiros.add(f.by_tiros);
+    misses.from_one_place.add(f.from_one_place);
   }
   const double n = static_cast<double>(games.size());
   std::printf("level %d vs %d: %d games, level %d won %.1f %%, median %.0f turns, %d unfinished\n",
@@ -206,6 +232,30 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, Misses& misse
   std::printf(
       "  the left ship won %.1f %% of games; the side that began a battle won %.1f %% of %d\n",
       100.0 * left_wins / n, battles ? 100.0 * beginner_wins / battles : 0.0, battles);
+}
+
+void print_misses(const char* numbered_by, Misses& m) {
+  std::printf(
+      "by %s: the median miss in pixels of the shots that reached the enemy's column (how far "
+      "above or below it they passed), the share of those that hit, and the share stopped short\n"
+      "level",
+      numbered_by);
+  for (int k = 1; k <= kShotNumbers; ++k) std::printf("%17d", k);
+  std::printf("\n");
+  for (int level = kLowestLevel; level < kAce; ++level) {
+    if (m.reached.find({level, 1}) == m.reached.end()) continue;
+    std::printf("%5d", level);
+    for (int k = 1; k <= kShotNumbers; ++k) {
+      const std::vector<float>& reached = m.reached[{level, k}];
+      const int short_stops = m.stopped_short[{level, k}];
+      const double all = static_cast<double>(reached.size()) + short_stops;
+      const auto hits = std::count(reached.begin(), reached.end(), 0.0f);
+      std::printf("  %3.0f %3.0f%% %3.0f%%", median(reached),
+                  reached.empty() ? 0.0 : 100.0 * static_cast<double>(hits) / reached.size(),
+                  all > 0 ? 100.0 * short_stops / all : 0.0);
+    }
+    std::printf("\n");
+  }
 }
 
 }  // namespace
@@ -229,7 +279,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  Misses misses;
+  AllMisses misses;
   for (const Pair& pair : pairs) {
     std::vector<GameFacts> results(static_cast<std::size_t>(games));
     std::atomic<int> next{0};
@@ -247,21 +297,6 @@ int main(int argc, char** argv) {
     report(pair, results, misses);
     std::fflush(stdout);
   }
-  std::printf(
-      "shot number of the engagement: the median miss in pixels of the shots that reached the "
-      "enemy's column (how far above or below it they passed), and the share stopped short\n"
-      "level");
-  for (int k = 1; k <= kShotNumbers; ++k) std::printf("%11d", k);
-  std::printf("\n");
-  for (int level = kLowestLevel; level < kAce; ++level) {
-    if (misses.reached.find({level, 1}) == misses.reached.end()) continue;
-    std::printf("%5d", level);
-    for (int k = 1; k <= kShotNumbers; ++k) {
-      const std::vector<float>& reached = misses.reached[{level, k}];
-      const int short_stops = misses.stopped_short[{level, k}];
-      const double all = static_cast<double>(reached.size()) + short_stops;
-      std::printf("%5.0f (%2.0f%%)", median(reached), all > 0 ? 100.0 * short_stops / all : 0.0);
-    }
-    std::printf("\n");
-  }
+  print_misses("the shot's number in the engagement (the shooter's tiros)", misses.by_tiros);
+  print_misses("the shot's number from one place at the enemy in one place", misses.from_one_place);
 }

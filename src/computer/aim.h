@@ -1,5 +1,6 @@
-// How the computer officer chooses where to fire from: it traces candidate shots over a copy of
-// the screen with the battle's own flight rule, on its own copy of the battle.
+// What every level of the computer officer shares (its own generator, its copy of the battle,
+// its fuel budget, its bombs), and the ace's way of choosing where to fire from: it traces
+// candidate shots over a copy of the screen with the battle's own flight rule.
 #pragma once
 
 #include <cstdint>
