@@ -143,6 +143,8 @@ constexpr float kTopEdge = 20.5f, kBottomEdge = 350.5f;
 
 constexpr int kShotsToPlayBetter = 15;
 constexpr int kLooksPerTurn = 1500;
+// Fuel a dodge leaves in the tank, for the moves that open a line later.
+constexpr int kFuelKept = 50;
 
 // The grid of places it looks at when it moves, in pixels.
 constexpr int kStride = 6;
@@ -534,8 +536,9 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
         if (me.escudo > 0 && rng.unit() < skill.shield_chance) {
           plan.shield = true;
         } else if (last < skill.dodge_range) {
-          const Place away = clear_place(v, here, target, std::min(skill.dodge_reach, budget), 12,
-                                         kCoarseGrid, false);
+          const Place away =
+              clear_place(v, here, target, std::min(skill.dodge_reach, budget - kFuelKept), 12,
+                          kCoarseGrid, false);
           if (away.clear) {
             plan.x = away.at.x;
             plan.y = away.at.y;
