@@ -194,6 +194,7 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& mi
   int strong_wins = 0, left_wins = 0, unfinished = 0, battles = 0, beginner_wins = 0;
   std::vector<float> turns;
   std::array<PerSide, 2> by_rank{};  // 0 the stronger level, 1 the weaker
+  std::array<PerSide, 2> by_side{};  // 0 the left ship, 1 the right
   for (std::size_t n = 0; n < games.size(); ++n) {
     const GameFacts& f = games[n];
     const int strong_side = n % 2 == 0 ? 1 : 2;
@@ -213,6 +214,8 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& mi
       to.attacks += from.attacks;
       to.bomb_hits += from.bomb_hits;
       to.slowest_turn = std::max(to.slowest_turn, from.slowest_turn);
+      by_side[static_cast<std::size_t>(s)].shots += from.shots;
+      by_side[static_cast<std::size_t>(s)].hits += from.hits;
     }
     misses.by_tiros.add(f.by_tiros);
     misses.from_one_place.add(f.from_one_place);
@@ -232,6 +235,11 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& mi
   std::printf(
       "  the left ship won %.1f %% of games; the side that began a battle won %.1f %% of %d\n",
       100.0 * left_wins / n, battles ? 100.0 * beginner_wins / battles : 0.0, battles);
+  const auto per_hit = [](const PerSide& p) {
+    return p.hits ? static_cast<double>(p.shots) / p.hits : 0.0;
+  };
+  std::printf("  shots per hit: %.1f on the left, %.1f on the right\n", per_hit(by_side[0]),
+              per_hit(by_side[1]));
 }
 
 void print_misses(const char* numbered_by, Misses& m) {

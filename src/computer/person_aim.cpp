@@ -225,57 +225,59 @@ ShotPoint unfolded_end(const SeenShot& shot) {
   return mirrored(shot.at, shot.angulo < 0 ? Line::over_top : Line::under_bottom);
 }
 
-enum class Sight { clear, blocked, crystal };
-struct Look {
-  Sight sight = Sight::clear;
-  float reach = 0;  // how far along x the line is clear
-};
-
-// A look along the line from the nose at this angle towards the target's column, a few columns
-// at a time, folding the line once at the top or the bottom edge.
-Look look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
+// Walks the line from the nose at this angle towards the target's column, `step` columns at a
+// time, folding it once at the top or the bottom edge: visit(p) with the pixel there (the
+// middle row, then `margin` rows either side) says whether to go on. False when the line leaves
+// the arena on the way, which a second bounce would take it out of.
+template <typename Visit>
+bool walk_line(View& v, ShotPoint from, float angulo, ShotPoint target, float step, int margin,
+               Visit visit) {
   --v.looks_left;
   const ShotPoint n = nose(v, from, angulo);
   const float dir = v.side == Side::left ? 1.0f : -1.0f;
   const float slope = std::tan(angulo * kPi / 180);
   const float span = std::fabs(target.x - n.x);
-  const int enemy = enemy_colour(v.side);
-  for (float t = v.look_step; t <= span; t += v.look_step) {
+  for (float t = step; t <= span; t += step) {
     float y = n.y + slope * t;
     if (y < kTopEdge) y = kTopFold - y;
     if (y > kBottomEdge) y = kBottomFold - y;
-    if (y < kTopEdge || y > kBottomEdge) return {Sight::blocked, t};
-    for (int row = -v.margin; row <= v.margin; ++row) {
-      const int p = v.g.p.screen.pixel_at(n.x + dir * t, y + static_cast<float>(row));
-      if (p == enemy && row == 0) return {Sight::clear, span};
-      if (is_stop_colour(p)) return {Sight::blocked, t};
-      if (p == kCrystalColour) return {Sight::crystal, t};
+    if (y < kTopEdge || y > kBottomEdge) return false;
+    for (int row = 0; row <= 2 * margin; ++row) {
+      const float dy = static_cast<float>(row % 2 == 0 ? row / 2 : -(row + 1) / 2);
+      if (!visit(v.g.p.screen.pixel_at(n.x + dir * t, y + dy), row == 0)) return true;
     }
   }
-  return {Sight::clear, span};
+  return true;
+}
+
+enum class Sight { clear, blocked, crystal };
+
+// A look along the line at the level's pace, with its margin either side.
+Sight look_along(View& v, ShotPoint from, float angulo, ShotPoint target) {
+  const int enemy = enemy_colour(v.side);
+  Sight sight = Sight::clear;
+  const bool inside =
+      walk_line(v, from, angulo, target, v.look_step, v.margin, [&](int p, bool middle) {
+        if (p == enemy && middle) return false;
+        if (is_stop_colour(p)) sight = Sight::blocked;
+        if (p == kCrystalColour) sight = Sight::crystal;
+        return sight == Sight::clear;
+      });
+  return inside ? sight : Sight::blocked;
 }
 
 // How many columns of scenery the line crosses on its way to the target's column: what a way
 // carved through it costs. A crystal on the way rules the line out.
 float scenery_across(View& v, ShotPoint from, float angulo, ShotPoint target) {
   constexpr float kNever = 1e9f;
-  --v.looks_left;
-  const ShotPoint n = nose(v, from, angulo);
-  const float dir = v.side == Side::left ? 1.0f : -1.0f;
-  const float slope = std::tan(angulo * kPi / 180);
-  const float span = std::fabs(target.x - n.x);
+  const int enemy = enemy_colour(v.side);
   float across = 0;
-  for (float t = 1; t <= span; t += 1) {
-    float y = n.y + slope * t;
-    if (y < kTopEdge) y = kTopFold - y;
-    if (y > kBottomEdge) y = kBottomFold - y;
-    if (y < kTopEdge || y > kBottomEdge) return kNever;
-    const int p = v.g.p.screen.pixel_at(n.x + dir * t, y);
-    if (p == enemy_colour(v.side)) break;
-    if (p == kCrystalColour) return kNever;
+  const bool inside = walk_line(v, from, angulo, target, 1, 0, [&](int p, bool) {
+    if (p == kCrystalColour) across = kNever;
     if (is_stop_colour(p)) across += 1;
-  }
-  return across;
+    return p != enemy && across < kNever;
+  });
+  return inside ? across : kNever;
 }
 
 // The lines the level sees.
@@ -347,9 +349,9 @@ Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at
       for (Line line : lines) {
         const ShotPoint aim = mirrored({target.x, target.y + dy}, line);
         const float angle = angle_to(v, at, aim);
-        const Look look = look_along(v, at, angle, aim);
-        if (look.sight == Sight::clear) return {true, true, 0, at, line, dy};
-        if (look.sight != Sight::blocked || !measure) continue;
+        const Sight sight = look_along(v, at, angle, aim);
+        if (sight == Sight::clear) return {true, true, 0, at, line, dy};
+        if (sight != Sight::blocked || !measure) continue;
         const float across = scenery_across(v, at, angle, aim);
         if (!thinnest.any || across < thinnest.across)
           thinnest = {false, true, across, at, line, dy};
@@ -402,7 +404,7 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
   };
   const auto looks_clear = [&](Line line, float dy) {
     const ShotPoint aim = mirrored({target.x, target.y + dy}, line);
-    return look_along(v, here, angle_to(v, here, aim), aim).sight == Sight::clear;
+    return look_along(v, here, angle_to(v, here, aim), aim) == Sight::clear;
   };
 
   FiringPlan plan;
@@ -500,17 +502,17 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
   };
   float angle = aimed();
   for (int look = 0; look < skill.second_looks; ++look) {
-    if (look_along(v, from, angle, aim_point).sight == Sight::clear) break;
+    if (look_along(v, from, angle, aim_point) == Sight::clear) break;
     angle = aimed();
   }
   // Never into a crystal it can see: turn a little away, nearest first.
-  if (look_along(v, from, angle, aim_point).sight == Sight::crystal) {
+  if (look_along(v, from, angle, aim_point) == Sight::crystal) {
     for (int k = 1; k <= 8; ++k) {
       bool turned = false;
       for (int sign : {-1, 1}) {
         const float a =
             std::clamp(angle + static_cast<float>(sign * k), -kAnguloLimit, kAnguloLimit);
-        if (look_along(v, from, a, aim_point).sight != Sight::crystal) {
+        if (look_along(v, from, a, aim_point) != Sight::crystal) {
           angle = a;
           turned = true;
           break;
