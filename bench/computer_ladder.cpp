@@ -33,6 +33,7 @@ constexpr int kShotNumbers = 8;
 struct PerSide {
   int shots = 0, hits = 0, shields = 0, sideways = 0, attacks = 0, bomb_hits = 0;
   double slowest_turn = 0;  // seconds: the officer decides at its turn's first key read
+  int stray_hits = 0;       // hits on a pixel of the enemy's colour away from its ship
 };
 
 // Misses by level (1..4) and shot number (1..kShotNumbers): of the shots that reached the
@@ -116,8 +117,10 @@ class Watcher : public KeyObserver {
         (hit || (last_place.second.x == shot.target.x && last_place.second.y == shot.target.y));
     along = same && shooter.tiros > 1 ? along + 1 : 1;
     last_place = {shot.from, shot.target};
-    if (level >= kAce) return;
     const ShipState& target = g_.s.ship(other_side(seen.side));
+    if (seen.end == ShotSighting::End::enemy && std::fabs(seen.x - target.x) > 45)
+      ++f_.sides[side_index(seen.side)].stray_hits;
+    if (level >= kAce) return;
     const float miss = miss_distance(g_, shot, picture_centre(g_, other_side(seen.side)));
     // A shot stopped short of the enemy's column says nothing of the aim: it counts apart.
     const bool short_stop =
@@ -216,6 +219,7 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& mi
       to.slowest_turn = std::max(to.slowest_turn, from.slowest_turn);
       by_side[static_cast<std::size_t>(s)].shots += from.shots;
       by_side[static_cast<std::size_t>(s)].hits += from.hits;
+      by_side[static_cast<std::size_t>(s)].stray_hits += from.stray_hits;
     }
     misses.by_tiros.add(f.by_tiros);
     misses.from_one_place.add(f.from_one_place);
@@ -238,8 +242,10 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& mi
   const auto per_hit = [](const PerSide& p) {
     return p.hits ? static_cast<double>(p.shots) / p.hits : 0.0;
   };
-  std::printf("  shots per hit: %.1f on the left, %.1f on the right\n", per_hit(by_side[0]),
-              per_hit(by_side[1]));
+  std::printf(
+      "  shots per hit: %.1f on the left, %.1f on the right; hits away from the enemy's ship "
+      "(a pixel of its colour elsewhere): %d on the left, %d on the right\n",
+      per_hit(by_side[0]), per_hit(by_side[1]), by_side[0].stray_hits, by_side[1].stray_hits);
 }
 
 void print_misses(const char* numbered_by, Misses& m) {

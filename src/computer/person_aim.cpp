@@ -335,7 +335,9 @@ Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at
       const int cost = std::abs(dx) + std::abs(dy);
       const ShotPoint at{from.x + static_cast<float>(dx), from.y + static_cast<float>(dy)};
       if (cost > reach || (dx == 0 && dy == 0)) continue;
-      if (at.x < range.x_min || at.x > range.x_max || at.y < kYMin || at.y > v.g.s.y_max) continue;
+      // The left ship starts a battle left of where it may be steered: it may still stay there.
+      const bool x_allowed = dx == 0 || (at.x >= range.x_min && at.x <= range.x_max);
+      if (!x_allowed || at.y < kYMin || at.y > v.g.s.y_max) continue;
       if (distance(at, from) < at_least) continue;
       places.emplace_back(cost, at);
     }
