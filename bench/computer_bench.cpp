@@ -39,7 +39,8 @@ std::vector<Moment> battle_moments(int count) {
     m.host = std::make_unique<HeadlessHost>(8 * 3600.0 + 613.7 * i);
     m.platform = std::make_unique<Platform>(*m.host);
     m.game = std::make_unique<Game>(*m.platform);
-    ComputerOfficer officer(*m.game, computer_setup(3, {kOfficer, kOfficer}, false, 8 * 3600.0 + 613.7 * i));
+    ComputerOfficer officer(*m.game,
+                            computer_setup(3, {kOfficer, kOfficer}, false, 8 * 3600.0 + 613.7 * i));
     StopAtKeyLoop stop(*m.game);
     m.platform->keyboard.set_source(&officer);
     m.platform->keyboard.set_observer(&stop);
@@ -58,15 +59,16 @@ void BM_TurnDecision(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   static const std::vector<Moment> moments = battle_moments(24);
   ShadowBattle shadow;
+  const Engagement memory;
   OfficerRandom rng(1);
   std::size_t i = 0;
   for (auto _ : state) {
     const Game& g = *moments[i++ % moments.size()].game;
     const Side side = side_of(g.s.turn).value_or(Side::left);
-    benchmark::DoNotOptimize(plan_turn(g, side, level, shadow, rng));
+    benchmark::DoNotOptimize(plan_turn(g, side, level, shadow, memory, rng));
   }
 }
-BENCHMARK(BM_TurnDecision)->Arg(kCadet)->Arg(kOfficer)->Arg(kAce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnDecision)->DenseRange(kLowestLevel, kHighestLevel)->Unit(benchmark::kMillisecond);
 
 // The slowest decision: the ace's when no height within its tank gives a clear line, so that
 // every height and every angle near the enemy is traced before it settles on another shot.
@@ -84,12 +86,11 @@ void BM_AceDecisionWithoutALine(benchmark::State& state) {
     return;
   }
   ShadowBattle shadow;
-  OfficerRandom rng(1);
   std::size_t i = 0;
   for (auto _ : state) {
     const Game& g = *blocked[i++ % blocked.size()];
     const Side side = side_of(g.s.turn).value_or(Side::left);
-    benchmark::DoNotOptimize(plan_turn(g, side, kAce, shadow, rng));
+    benchmark::DoNotOptimize(plan_ace_turn(g, side, shadow));
   }
   state.counters["battles"] = static_cast<double>(blocked.size());
 }

@@ -101,6 +101,17 @@ void paint_step(Game& g, const ShotState& shot, ShotPoint at) {
   g.p.tone(at.y + 900, gun(shot.side).step_ticks * static_cast<float>(g.s.sound_flag));
 }
 
+// What a player saw of the shot's end: it is drawn nowhere else once the trail is erased.
+void sight_end(Game& g, const ShotState& shot, ShotSighting::End end, ShotPoint at) {
+  ShotSighting& seen = g.last_shot;
+  seen.side = shot.side;
+  seen.end = end;
+  seen.rebounded = shot.leg == 2;
+  seen.x = at.x;
+  seen.y = at.y;
+  ++seen.count;
+}
+
 }  // namespace
 
 Phase fire_shot(Game& g, Side side) {
@@ -115,19 +126,29 @@ Phase fire_shot(Game& g, Side side) {
   ship.tiros_total += 1;
   ship.last_shot_angle = std::fabs(ship.angulo);
   ShotState shot = aim_shot(g.s, side);
+  ShotPoint last_drawn{shot.start_x, shot.start_y};
 
   const int bg = g.s.background_colour;
   for (;;) {
     const ShotPoint at = shot_point(shot);
     const int p = g.p.screen.pixel_at(at.x, at.y);
     const StepOutcome outcome = judge_step(shot, at, p);
-    if (outcome == StepOutcome::enemy) return hit_enemy(g, side, shot_hit_centre(shot, at));
+    if (outcome == StepOutcome::enemy) {
+      const ShotPoint centre = shot_hit_centre(shot, at);
+      sight_end(g, shot, ShotSighting::End::enemy, centre);
+      return hit_enemy(g, side, centre);
+    }
     if (outcome == StepOutcome::stop) {
-      if (std::optional<Phase> next = erase_trail(g, shot, shot.leg, shot.step)) return *next;
+      if (std::optional<Phase> next = erase_trail(g, shot, shot.leg, shot.step)) {
+        sight_end(g, shot, ShotSighting::End::lost, last_drawn);
+        return *next;
+      }
+      sight_end(g, shot, ShotSighting::End::stop, shot_stop_point(shot, at));
       return impact_burst(g, side, shot_stop_point(shot, at));
     }
     if (outcome == StepOutcome::crystal) {
       const ShotPoint centre = shot_hit_centre(shot, at);
+      sight_end(g, shot, ShotSighting::End::crystal, centre);
       return crystal_hit(g, side, centre.x, centre.y);
     }
     if (p == bg) g.trail_colour = gun(side).trail;
@@ -137,10 +158,12 @@ Phase fire_shot(Game& g, Side side) {
       continue;
     }
     if (outcome == StepOutcome::lost) {
+      sight_end(g, shot, ShotSighting::End::lost, last_drawn);
       if (std::optional<Phase> next = erase_trail(g, shot, shot.leg, shot.step)) return *next;
       return pass_turn(g, side);
     }
     paint_step(g, shot, at);
+    last_drawn = at;
     shot.step += 1;
   }
 }

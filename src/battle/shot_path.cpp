@@ -38,6 +38,8 @@ const GunPath& gun_path(Side side) {
   return kGunPaths[side_index(side)];
 }
 
+thread_local std::uint64_t traces = 0;
+
 constexpr float kTopEdge = 21;
 constexpr float kBottomEdge = 350;
 
@@ -123,7 +125,12 @@ void begin_rebound(ShotState& shot, ShotPoint at) {
   shot.step = 1;
 }
 
+std::uint64_t trace_shot_calls() {
+  return traces;
+}
+
 ShotEnd trace_shot(const BattleState& s, Side side, const Framebuffer& pixels) {
+  ++traces;
   ShotState shot = aim_shot(s, side);
   for (;;) {
     const ShotPoint at = shot_point(shot);

@@ -3,6 +3,8 @@
 // helper can trace it on a copy of the screen to see where a shot would end.
 #pragma once
 
+#include <cstdint>
+
 #include "core/state.h"
 #include "host/host.h"
 
@@ -66,5 +68,7 @@ struct ShotEnd {
 // Flies the side's shot over a copy of the screen by the same rule as fire_shot. The trail a
 // real shot paints behind itself never lies ahead of it, so the copy is only read.
 ShotEnd trace_shot(const BattleState& s, Side side, const Framebuffer& pixels);
+// How many shots this thread has traced: what shows that a helper aimed without the exact flight.
+std::uint64_t trace_shot_calls();
 
 }  // namespace vx

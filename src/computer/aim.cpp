@@ -163,34 +163,19 @@ SearchResult search_hit(const BattleState& s, Side side, const Framebuffer& pixe
   return {};
 }
 
-FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
-                     OfficerRandom& rng) {
+FiringPlan plan_ace_turn(const Game& g, Side side, ShadowBattle& shadow) {
   const ShipState& me = g.s.ship(side);
-  const int budget = fuel_budget(me);
-  const int reach = level >= kAce ? budget : std::min(budget, level == kOfficer ? 80 : 30);
-
   FiringPlan plan;
+  plan.x = me.x;
   plan.y = me.y;
-  plan.angulo = me.angulo;
-  const SearchResult found = search_hit(g.s, side, g.p.screen.pixels(), reach);
-  float aimed = angle_towards(g.s, side);
+  const SearchResult found = search_hit(g.s, side, g.p.screen.pixels(), fuel_budget(me));
+  float angle = angle_towards(g.s, side);
   if (found.found) {
     plan.y = found.y;
-    aimed = found.angulo;
+    angle = found.angulo;
   }
-  // A person's error: the officer's narrows with every shot of the engagement, the cadet's
-  // never does.
-  double spread = 0;
-  if (level == kOfficer) spread = 3.0 / (1 + me.tiros);
-  if (level <= kCadet) spread = 4.0;
   shadow.copy_from(g);
-  float angle = aimed;
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    const double error = attempt < 5 ? std::round(rng.roughly_normal(spread)) : 0.0;
-    angle = std::clamp(aimed + static_cast<float>(error), -kAnguloLimit, kAnguloLimit);
-    shadow.place_ship(side, plan.y, angle);
-    if (outcome_on(shadow, side) != StepOutcome::crystal) break;
-  }
+  shadow.place_ship(side, plan.y, angle);
   // Never into a crystal: turn further until the shot is clear of them; straight up always is.
   if (outcome_on(shadow, side) == StepOutcome::crystal) {
     each_angle_from(angle, [&](float a) {
@@ -204,8 +189,7 @@ FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
 
   // A hit ends the engagement, so a shield is only worth its count when the shot will not hit
   // and the enemy, from where it stands, has a line to the officer's ship at its new place.
-  const bool wants_shield = me.escudo > 0 && !plan.hits && (level > kCadet || rng.below(2) == 0);
-  if (wants_shield && enemy_has_line(shadow, side)) {
+  if (me.escudo > 0 && !plan.hits && enemy_has_line(shadow, side)) {
     shadow.raise_shield(side);
     // Not when its own shot would then end on a crystal.
     plan.shield = outcome_on(shadow, side) != StepOutcome::crystal;
@@ -229,18 +213,21 @@ int plan_bomb_release(const Game& g, Side side, int level, OfficerRandom& rng) {
       if (gone) return -1;
     }
   };
-  int best = -1;
-  // The attacker is gone without its bomb after about 587 passes.
+  // The first run of passes whose bomb meets the enemy; the attacker is gone without its bomb
+  // after about 587 passes.
+  int first = -1, last = -1;
   for (int r = 0; r < 587; ++r) {
-    if (bomb_meets(r) == enemy) {
-      best = r;
-      break;
-    }
+    const bool meets = bomb_meets(r) == enemy;
+    if (meets && first < 0) first = r;
+    if (meets) last = r;
+    if (!meets && first >= 0) break;
   }
-  if (best < 0) return -1;
-  const int slack = level >= kAce ? 0 : level == kOfficer ? 3 : 10;
-  const int chosen = std::max(best + rng.below(2 * slack + 1) - slack, 0);
-  return bomb_meets(chosen) == kCrystalColour ? best : chosen;
+  if (first < 0) return -1;
+  const int middle = (first + last) / 2;
+  constexpr int kSlack[] = {14, 10, 7, 4, 0};  // passes, by level
+  const int slack = kSlack[std::clamp(level, kLowestLevel, kHighestLevel) - 1];
+  const int chosen = std::max(middle + rng.below(2 * slack + 1) - slack, 0);
+  return bomb_meets(chosen) == kCrystalColour ? middle : chosen;
 }
 
 }  // namespace vx

@@ -1,5 +1,6 @@
-// How the computer officer chooses where to fire from: it traces candidate shots over a copy of
-// the screen with the battle's own flight rule, on its own copy of the battle.
+// What every level of the computer officer shares (its own generator, its copy of the battle,
+// its fuel budget, its bombs), and the ace's way of choosing where to fire from: it traces
+// candidate shots over a copy of the screen with the battle's own flight rule.
 #pragma once
 
 #include <cstdint>
@@ -51,13 +52,19 @@ inline constexpr int kAce = 5;
 inline constexpr int kLowestLevel = kBeginner;
 inline constexpr int kHighestLevel = kAce;
 
-// Where to fire from this turn: the height and angle to steer to, a shield, and whether the
-// trace on the copy says the shot hits.
+// The lines a person sees from the gun to the enemy: straight, or bounced once off an edge.
+enum class Line { straight, over_top, under_bottom };
+
+// Where to fire from this turn: the place and angle to steer to, a shield, the line the officer
+// aimed along, and (at the top level) whether the trace on the copy says the shot hits.
 struct FiringPlan {
+  float x = 0;
   float y = 0;
   float angulo = 0;
   bool shield = false;
   bool hits = false;
+  Line line = Line::straight;
+  float aim_dy = 0;  // where on the enemy's picture: pixels below its middle
 };
 
 // The ace's search: every height the tank allows (nearest first) at the ship's x, and at each
@@ -71,12 +78,13 @@ struct SearchResult {
 };
 SearchResult search_hit(const BattleState& s, Side side, const Framebuffer& pixels, int budget);
 
-// The whole decision of one turn for a side at a level.
-FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow, OfficerRandom& rng);
+// The ace's decision of one turn: the search, then the checks on its copy of the battle.
+FiringPlan plan_ace_turn(const Game& g, Side side, ShadowBattle& shadow);
 
 // When to drop the bomb of a space attack: the pass of the attacker's flight at which the space
-// bar releases it, or -1 to let the attacker pass. Traced on the copy as if the attacker moved
-// one pixel per pass.
+// bar releases it, or -1 to let the attacker pass. Read from the screen as if the attacker moved
+// one pixel per pass: the middle of the passes whose bomb meets the enemy, missed by a few
+// passes more the lower the level.
 int plan_bomb_release(const Game& g, Side side, int level, OfficerRandom& rng);
 
 // The paid steps a side may spend this turn and never empty its tank.

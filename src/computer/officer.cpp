@@ -35,6 +35,8 @@ bool is_extended(char c) {
 // The keys that steer from where the ship stands to the plan, then fire.
 std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& plan) {
   std::string keys;
+  const int dx = static_cast<int>(plan.x - ship.x);
+  keys.append(static_cast<std::size_t>(std::abs(dx)), dx < 0 ? ',' : '.');
   const int dy = static_cast<int>(plan.y - ship.y);
   keys.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUpArrow : kDownArrow);
   const int turn = static_cast<int>(plan.angulo - ship.angulo);
@@ -69,9 +71,7 @@ std::string_view officer_name(Side side) {
 }
 
 ComputerOfficer::ComputerOfficer(const Game& g, ComputerSetup setup)
-    : g_(g),
-      setup_(setup),
-      rng_(seed_from(setup.start_time_of_day)) {}
+    : g_(g), setup_(setup), rng_(seed_from(setup.start_time_of_day)) {}
 
 Side ComputerOfficer::acting_side() const {
   return side_of(g_.s.turn).value_or(Side::left);
@@ -109,7 +109,35 @@ bool ComputerOfficer::owns_read() const {
   return false;
 }
 
+void ComputerOfficer::watch() {
+  if (g_.waiting_in == Reading::battle_start && op_ != Reading::battle_start) memory_.forget();
+  const ShotSighting& seen = g_.last_shot;
+  if (seen.count == shots_seen_) return;
+  shots_seen_ = seen.count;
+  SeenShot shot = last_shot_seen(g_);
+  if (plays(seen.side)) {
+    shot.line = planned_[side_index(seen.side)].line;
+    shot.aim_dy = planned_[side_index(seen.side)].aim_dy;
+  }
+  memory_.saw(shot);
+}
+
+FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
+                     const Engagement& memory, OfficerRandom& rng) {
+  return level >= kAce ? plan_ace_turn(g, side, shadow)
+                       : plan_person_turn(g, side, level, memory, rng);
+}
+
+FiringPlan ComputerOfficer::plan(Side side) {
+  const FiringPlan plan =
+      plan_turn(g_, side, setup_.level[side_index(side)], shadow_, memory_, rng_);
+  planned_[side_index(side)] = plan;
+  if (plan.shield) memory_.shielded(side, {plan.x, plan.y});
+  return plan;
+}
+
 Key ComputerOfficer::read(Keyboard& keyboard) {
+  watch();
   const Reading op = g_.waiting_in;
   if (op != op_) {
     op_ = op;
@@ -228,8 +256,7 @@ Key ComputerOfficer::key_loop_key() {
   const Side side = acting_side();
   if (planned_serial_ != turn_serial_ || plan_pos_ >= plan_keys_.size()) {
     turn_began_ = g_.p.host.now();
-    const FiringPlan plan = plan_turn(g_, side, setup_.level[side_index(side)], shadow_, rng_);
-    plan_keys_ = steering_keys(g_.s.ship(side), side, plan);
+    plan_keys_ = steering_keys(g_.s.ship(side), side, plan(side));
     plan_pos_ = 0;
     planned_serial_ = turn_serial_;
     pause_until(turn_began_ + kThinkPause);

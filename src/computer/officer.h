@@ -9,6 +9,7 @@
 #include <string>
 
 #include "computer/aim.h"
+#include "computer/person_aim.h"
 #include "core/game.h"
 #include "platform/keyboard.h"
 
@@ -32,6 +33,11 @@ struct ComputerSetup {
 ComputerSetup computer_setup(int sides, std::array<int, 2> levels, bool human_pace,
                              double start_time_of_day);
 
+// The whole decision of one turn for a side at a level: the ace's search, or below it a
+// person's aim from what the engagement has shown.
+FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
+                     const Engagement& memory, OfficerRandom& rng);
+
 // The officer's name for a side: its own, at most 10 characters.
 std::string_view officer_name(Side side);
 
@@ -53,6 +59,9 @@ class ComputerOfficer : public KeySource {
   Key registration_key(Side side);
   Key key_loop_key();
   Key space_attack_key();
+  // What a player sees between reads: the end of a shot, a new battle.
+  void watch();
+  FiringPlan plan(Side side);
   // Whether Escape at this read leads out of the game (elsewhere it would be lost).
   bool escape_counts() const;
   void pause(double seconds);
@@ -62,6 +71,9 @@ class ComputerOfficer : public KeySource {
   ComputerSetup setup_;
   OfficerRandom rng_;
   ShadowBattle shadow_;
+  Engagement memory_;
+  std::uint64_t shots_seen_ = 0;
+  std::array<FiringPlan, 2> planned_{};  // by side index: the plan of the shot being fired
 
   Reading op_ = Reading::none;  // the operation of the last read
   int reads_in_op_ = 0;         // reads since that operation began reading

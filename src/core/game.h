@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <exception>
 
 #include "core/reading.h"
@@ -14,6 +15,19 @@ namespace vx {
 // A hand-over from a rule to one in a higher folder is a phase too (a hit to the score, X to the
 // history page), so that the loop in shell/ shows the game's sequence.
 enum class Phase { program_start, battle_start, turn_start, score_hit, history, end_menu, quit };
+
+// How the last shot was seen to end, as a player watching the screen saw it: the side, what
+// ended it, whether it had bounced off the top or the bottom, and the last point it was drawn
+// at (the hit, the burst, or the trail's last dot before it left). Only a player's helper reads
+// it; the rules never do.
+struct ShotSighting {
+  enum class End { none, enemy, stop, crystal, lost };
+  Side side = Side::left;
+  End end = End::none;
+  bool rebounded = false;
+  float x = 0, y = 0;
+  std::uint64_t count = 0;  // shots seen so far: a new one has ended when it changes
+};
 
 struct Game {
   explicit Game(Platform& platform) : p(platform) {}
@@ -28,6 +42,7 @@ struct Game {
   std::array<Image, 2> attacker_image;  // by side index
   Image restart_backing;
   int trail_colour = 0;  // carried from shot to shot, by both sides
+  ShotSighting last_shot;
 
   // The operation now reading keys, for tools that stop a game mid-way and for key sources.
   Reading waiting_in = Reading::none;

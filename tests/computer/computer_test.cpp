@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "battle/shot_path.h"
 #include "computer/officer.h"
 #include "duel.h"
 #include "host/headless/png_writer.h"
@@ -249,6 +250,117 @@ TEST(Computer, APersonsRandomKeysNeverUpsetTheOfficer) {
     }
     keys(o.t.host, {script});
     EXPECT_NE(o.t.run(), Ended::max_polls) << seed;
+  }
+}
+
+// Below the top level the officer aims from its own picture: no shot of its games is flown by
+// the game's rule before it is fired. The ace's search does trace.
+TEST(Computer, BelowTheTopLevelItNeverTracesAShot) {
+  struct Case {
+    int left, right;
+    double clock;
+  } cases[] = {{kBeginner, kCadet, 9 * 3600.0},
+               {kOfficer, kVeteran, 14 * 3600.0 + 77.7},
+               {kVeteran, kCadet, 20 * 3600.0 + 5.1},
+               {kAce, kVeteran, 9 * 3600.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " against " + std::to_string(c.right));
+    OfficerGame o(computer_setup(3, {c.left, c.right}, false, c.clock), 0);
+    const std::uint64_t before = trace_shot_calls();
+    o.t.run();
+    EXPECT_EQ(o.t.g.waiting_in, Reading::end_menu) << "the game was played to its end";
+    if (std::max(c.left, c.right) < kAce)
+      EXPECT_EQ(trace_shot_calls(), before);
+    else
+      EXPECT_GT(trace_shot_calls(), before);
+  }
+}
+
+// The side of a person who never moves, never turns, never raises a shield and fires level at
+// every turn, answering whatever else the game asks with the space bar (and No to a restart).
+class StillPlayer {
+ public:
+  explicit StillPlayer(TestGame& t) : g_(t.g) {
+    t.host.set_script_feed([this](HeadlessHost& host) { return next_key(host); });
+  }
+
+ private:
+  bool next_key(HeadlessHost& host) {
+    const Reading op = g_.waiting_in;
+    reads_in_op_ = op == op_ ? reads_in_op_ + 1 : 0;
+    op_ = op;
+    switch (op) {
+      case Reading::register_left:
+      case Reading::register_right:
+        host.type_text("ANA");
+        host.type_key(Key(1, kEnter));
+        return true;
+      case Reading::key_loop:
+        host.type_key(Key(1, kEnter));
+        return true;
+      case Reading::ask_restart:
+        host.type_key("N");
+        return true;
+      case Reading::end_menu:
+        return false;
+      case Reading::title_screen:
+      case Reading::space_attack:  // the alarm's space bar; then the attacker passes
+      case Reading::score_hit:     // after the flush of waiting spaces
+      case Reading::lose_promotion:
+      case Reading::end_of_game:
+        if (reads_in_op_ == 1)
+          host.type_key(" ");
+        else
+          host.idle_reads(1);
+        return true;
+      default:
+        host.idle_reads(1);
+        return true;
+    }
+  }
+  const Game& g_;
+  Reading op_ = Reading::none;
+  int reads_in_op_ = 0;
+};
+
+// Counts the officer's shots in each battle.
+class ShotsPerBattle : public KeyObserver {
+ public:
+  ShotsPerBattle(const Game& g, Side officer) : g_(g), officer_(officer) {}
+  void key_read(const Key&) override {
+    if (g_.waiting_in == Reading::battle_start) shots_ = 0;
+    if (g_.last_shot.count == seen_) return;
+    seen_ = g_.last_shot.count;
+    if (g_.last_shot.side == officer_) most = std::max(most, ++shots_);
+  }
+  int most = 0;
+
+ private:
+  const Game& g_;
+  Side officer_;
+  std::uint64_t seen_ = 0;
+  int shots_ = 0;
+};
+
+TEST(Computer, NoBattleOutlastsSixtyShotsAgainstAPlayerWhoNeverMoves) {
+  constexpr double kClocks[] = {8 * 3600.0, 17 * 3600.0 + 431.9};
+  for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
+    for (Side side : {Side::left, Side::right}) {
+      // Each level and side in a game of its own, the scenes chosen by the game's own clock.
+      const double clock = kClocks[(level + side_index(side)) % 2];
+      SCOPED_TRACE("level " + std::to_string(level) + " on side " +
+                   std::to_string(side_index(side) + 1) + " at " + std::to_string(clock));
+      TestGame t(clock);
+      ComputerOfficer officer(
+          t.g, computer_setup(side == Side::left ? 1 : 2, {level, level}, false, clock));
+      StillPlayer person(t);
+      ShotsPerBattle shots(t.g, side);
+      t.p.keyboard.set_source(&officer);
+      t.p.keyboard.set_observer(&shots);
+      EXPECT_EQ(t.run(), Ended::script);
+      EXPECT_EQ(t.g.waiting_in, Reading::end_menu) << "the game was played to its end";
+      EXPECT_LE(shots.most, 60);
+    }
   }
 }
 
