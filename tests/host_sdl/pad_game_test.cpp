@@ -117,7 +117,7 @@ class PadPlayers : public ForwardingHost {
       planned_ = true;
       const Side side = side_of(g_->s.turn).value_or(Side::left);
       const ShipState& ship = g_->s.ship(side);
-      const FiringPlan plan = plan_turn(*g_, side, kAce, shadow_, rng_);
+      const FiringPlan plan = plan_ace_turn(*g_, side, shadow_);
       const int dy = static_cast<int>(plan.y - ship.y);
       plan_.assign(static_cast<std::size_t>(std::abs(dy)),
                    dy < 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
@@ -142,7 +142,6 @@ class PadPlayers : public ForwardingHost {
   std::vector<SDL_GameControllerButton> plan_;
   std::size_t next_ = 0;
   ShadowBattle shadow_;
-  OfficerRandom rng_{1};
 };
 
 struct Outcome {
