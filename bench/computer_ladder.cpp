@@ -64,6 +64,7 @@ struct GameFacts {
   int battles = 0, battles_won_by_beginner = 0;
   Misses by_tiros;        // numbered by the shooter's tiros
   Misses from_one_place;  // numbered along the shots from one place at one enemy place
+  Misses after_a_miss;    // the same, for the places whose first shot reached and missed
 };
 
 struct TooLong {};
@@ -128,6 +129,13 @@ class Watcher : public KeyObserver {
         std::fabs(seen.x - shooter.x) < std::fabs(target.x - shooter.x) - 40;
     f_.by_tiros.add(level, shooter.tiros, short_stop, miss);
     f_.from_one_place.add(level, along, short_stop, miss);
+    // The closing in: from a place whose first shot passed the enemy by, every shot until a hit.
+    bool& chasing = chasing_[side_index(seen.side)];
+    if (along == 1) chasing = !short_stop && !hit;
+    if (chasing) {
+      f_.after_a_miss.add(level, along, short_stop, miss);
+      if (hit) chasing = false;
+    }
   }
 
   // The battle just decided: whoever gained on the other in rank won it.
@@ -154,6 +162,7 @@ class Watcher : public KeyObserver {
   std::uint64_t shots_seen_ = 0;
   std::array<std::pair<ShotPoint, ShotPoint>, 2> last_place_{};
   std::array<int, 2> along_{};
+  std::array<bool, 2> chasing_{};
   Reading op_ = Reading::none;
   std::optional<Side> beginner_;
   bool started_ = false;
@@ -190,7 +199,7 @@ struct Pair {
 };
 
 struct AllMisses {
-  Misses by_tiros, from_one_place;
+  Misses by_tiros, from_one_place, after_a_miss;
 };
 
 void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& misses) {
@@ -223,6 +232,7 @@ void report(const Pair& pair, const std::vector<GameFacts>& games, AllMisses& mi
     }
     misses.by_tiros.add(f.by_tiros);
     misses.from_one_place.add(f.from_one_place);
+    misses.after_a_miss.add(f.after_a_miss);
   }
   const double n = static_cast<double>(games.size());
   std::printf("level %d vs %d: %d games, level %d won %.1f %%, median %.0f turns, %d unfinished\n",
@@ -272,6 +282,36 @@ void print_misses(const char* numbered_by, Misses& m) {
   }
 }
 
+// From the places whose first shot passed the enemy by: at each shot number, the mean miss of
+// the shots that reached the enemy's column (a hit counts 0) and the share of those places
+// where a hit had come by then.
+void print_closing_in(Misses& m) {
+  std::printf(
+      "after a first miss from one place: the mean miss in pixels of the shots that reached the "
+      "enemy's column (a hit 0), and the share of those places hit by then\nlevel");
+  for (int k = 1; k <= kShotNumbers; ++k) std::printf("%12d", k);
+  std::printf("\n");
+  for (int level = kLowestLevel; level < kAce; ++level) {
+    const std::vector<float>& first = m.reached[{level, 1}];
+    if (first.empty()) continue;
+    std::printf("%5d", level);
+    long hits_so_far = 0;
+    for (int k = 1; k <= kShotNumbers; ++k) {
+      const std::vector<float>& reached = m.reached[{level, k}];
+      hits_so_far += std::count(reached.begin(), reached.end(), 0.0f);
+      double sum = 0;
+      for (float v : reached) sum += v;
+      // A handful of shots says nothing: the column shows only the share hit by then.
+      if (reached.size() < 10)
+        std::printf("     — %4.0f%%", 100.0 * static_cast<double>(hits_so_far) / first.size());
+      else
+        std::printf("  %4.1f %4.0f%%", sum / reached.size(),
+                    100.0 * static_cast<double>(hits_so_far) / first.size());
+    }
+    std::printf("  (%zu places)\n", first.size());
+  }
+}
+
 }  // namespace
 }  // namespace vx
 
@@ -313,4 +353,5 @@ int main(int argc, char** argv) {
   }
   print_misses("the shot's number in the engagement (the shooter's tiros)", misses.by_tiros);
   print_misses("the shot's number from one place at the enemy in one place", misses.from_one_place);
+  print_closing_in(misses.after_a_miss);
 }
