@@ -125,7 +125,9 @@ TEST(PadMap, NoButtonEndsTheGameWithoutAQuestion) {
       const std::optional<Key> key = key_for_button(reading, static_cast<PadButton>(b), 1);
       if (!key) continue;
       EXPECT_NE(*key, kEscapeKey) << name(reading) << " button " << b;
-      if (reading == Reading::key_loop) EXPECT_NE(key->back() | 0x20, 'x') << "button " << b;
+      if (reading == Reading::key_loop) {
+        EXPECT_NE(key->back() | 0x20, 'x') << "button " << b;
+      }
     }
   }
 }
