@@ -199,6 +199,71 @@ case "$case_name" in
     [ "$differing" = 0 ] || fail "the picture changed by $differing pixels"
     close_and_expect_clean_end
     ;;
+  settings_rebind_fire)
+    # F fires instead of Enter, which then does nothing in a battle; the names still take F.
+    mkdir -p "$XDG_CONFIG_HOME/velixor"
+    printf '[keys]\nfire = ["F"]\n' >"$XDG_CONFIG_HOME/velixor/settings.toml"
+    to_name_entry
+    xdotool type --window "$window" --delay 30 "FAB"
+    xdotool key --window "$window" Return
+    xdotool type --window "$window" --delay 30 "FIA"
+    xdotool key --window "$window" Return
+    wait_for_change "$work" battle "$work/names.png" 60 || fail "no battle came"
+    xdotool key --window "$window" Return
+    sleep 1
+    wait_for_still_screen "$work" after_enter 30 || fail "the screen never stood still"
+    [ "$(pixels_differing "$work/battle.png" "$work/after_enter.png")" = 0 ] ||
+      fail "Enter still acts in the battle"
+    xdotool key --window "$window" f
+    # The shot's trail crosses the arena while it flies.
+    end=$((SECONDS + 10))
+    flying=0
+    while [ "$SECONDS" -lt "$end" ]; do
+      screenshot "$work/flying.png"
+      flying=$(pixels_differing "$work/battle.png" "$work/flying.png") || true
+      [ "$flying" != 0 ] && break
+      sleep 0.1
+    done
+    [ "$flying" != 0 ] || fail "F did not fire"
+    echo "$case_name: the shot flies, $flying pixels changed"
+    [ ! -s "$work/app.err" ] || fail "the settings file was not taken as it is"
+    close_and_expect_clean_end
+    ;;
+  settings_broken_line)
+    # A line the game cannot use is named with its file and line, the rest is used, and the
+    # file is left as it is even after the player changes the window.
+    file="$XDG_CONFIG_HOME/velixor/settings.toml"
+    mkdir -p "$(dirname "$file")"
+    printf '# mine\n[window]\nscale = 99\n[keys]\nfire = ["F"]\n' >"$file"
+    cp "$file" "$work/settings.before"
+    to_name_entry
+    grep -qx "velixor: $file:3: scale must be a whole number from 1 to 8, or \"fit\"" \
+      "$work/app.err" || fail "the broken line is not named with its file and line"
+    [ "$(wc -l <"$work/app.err")" = 1 ] || fail "more than the one line about the broken line"
+    xdotool key --window "$window" alt+Return
+    wait_for_change "$work" windowed "$work/names.png" 30 || fail "Alt+Enter changed nothing"
+    close_and_expect_clean_end
+    cmp -s "$file" "$work/settings.before" || fail "the broken file was changed"
+    [ "$(ls -A "$(dirname "$file")")" = settings.toml ] || fail "a file was left beside it"
+    ;;
+  settings_window_kept)
+    # Left in a window after Alt+Enter, the game starts in a window next time.
+    window_size() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd x; }
+    to_name_entry
+    full=$(window_size)
+    xdotool key --window "$window" alt+Return
+    wait_for_change "$work" windowed "$work/names.png" 30 || fail "Alt+Enter changed nothing"
+    windowed=$(window_size)
+    [ "$windowed" != "$full" ] || fail "Alt+Enter left the window at $full"
+    close_and_expect_clean_end
+    grep -qx 'fullscreen = false' "$XDG_CONFIG_HOME/velixor/settings.toml" ||
+      fail "the window was not kept: $(cat "$XDG_CONFIG_HOME/velixor/settings.toml")"
+    to_name_entry
+    again=$(window_size)
+    echo "$case_name: full screen $full, then a window of $windowed, next time $again"
+    [ "$again" = "$windowed" ] || fail "the next run started at $again, not in the window"
+    close_and_expect_clean_end
+    ;;
   *)
     echo "desktop_test.sh: unknown case $case_name" >&2
     exit 2
