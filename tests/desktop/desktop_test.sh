@@ -67,6 +67,16 @@ to_name_entry() {
   wait_for_change "$work" names "$work/title.png" 60 || fail "no still name entry"
 }
 
+# The game from its start to the first battle, the two names typed: FIRST and SECOND.
+to_battle() {
+  to_name_entry
+  xdotool type --window "$window" --delay 30 "$1"
+  xdotool key --window "$window" Return
+  xdotool type --window "$window" --delay 30 "$2"
+  xdotool key --window "$window" Return
+  wait_for_change "$work" battle "$work/names.png" 60 || fail "no battle came"
+}
+
 # The probe brought to its MODE: "ready MODE" on its output, then a moment inside the operation.
 start_probe() {
   start "$probe" "$@"
@@ -86,12 +96,7 @@ case "$case_name" in
     close_and_expect_clean_end
     ;;
   close_during_key_loop)
-    to_name_entry
-    xdotool type --window "$window" --delay 30 "ANA"
-    xdotool key --window "$window" Return
-    xdotool type --window "$window" --delay 30 "BETO"
-    xdotool key --window "$window" Return
-    wait_for_change "$work" battle "$work/names.png" 60 || fail "no battle came"
+    to_battle ANA BETO
     close_and_expect_clean_end
     ;;
   close_during_shot | close_during_tone_wait | close_during_report)
@@ -203,12 +208,7 @@ case "$case_name" in
     # F fires instead of Enter, which then does nothing in a battle; the names still take F.
     mkdir -p "$XDG_CONFIG_HOME/velixor"
     printf '[keys]\nfire = ["F"]\n' >"$XDG_CONFIG_HOME/velixor/settings.toml"
-    to_name_entry
-    xdotool type --window "$window" --delay 30 "FAB"
-    xdotool key --window "$window" Return
-    xdotool type --window "$window" --delay 30 "FIA"
-    xdotool key --window "$window" Return
-    wait_for_change "$work" battle "$work/names.png" 60 || fail "no battle came"
+    to_battle FAB FIA
     xdotool key --window "$window" Return
     sleep 1
     wait_for_still_screen "$work" after_enter 30 || fail "the screen never stood still"
@@ -248,7 +248,9 @@ case "$case_name" in
     ;;
   settings_window_kept)
     # Left in a window after Alt+Enter, the game starts in a window next time.
-    window_size() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd x; }
+    window_size() {
+      xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd x
+    }
     to_name_entry
     full=$(window_size)
     xdotool key --window "$window" alt+Return
