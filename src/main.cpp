@@ -17,7 +17,61 @@
 #include "pads/pad_keys.h"
 #include "script/key_script.h"
 #include "script/script_stream.h"
+#include "settings/bound_keys.h"
+#include "settings/run_settings.h"
+#include "settings/settings_file.h"
 #include "shell/run_game.h"
+
+namespace {
+
+// The file's settings, each thing in it the game cannot use said on stderr; nullopt when the
+// program's work is done (--settings, --reset-settings), with its exit status in `status`.
+std::optional<vx::ReadSettings> settings_for_run(const std::string& path, const vx::Options& o,
+                                                 int& status) {
+  status = 0;
+  if (o.reset_settings) {
+    std::string error;
+    if (path.empty()) {
+      error = "no settings file: neither XDG_CONFIG_HOME nor HOME is set";
+    } else if (vx::write_settings_file(path, vx::Settings{}, error)) {
+      std::printf("velixor: the default settings are in %s\n", path.c_str());
+      return std::nullopt;
+    }
+    std::fprintf(stderr, "velixor: %s\n", error.c_str());
+    status = 1;
+    return std::nullopt;
+  }
+  vx::ReadSettings read = path.empty() ? vx::ReadSettings{} : vx::read_settings_file(path);
+  for (const std::string& line : read.errors) std::fprintf(stderr, "velixor: %s\n", line.c_str());
+  if (o.show_settings) {
+    std::printf(
+        "%s\n%s",
+        path.empty() ? "(no settings file: neither XDG_CONFIG_HOME nor HOME is set)" : path.c_str(),
+        vx::format_settings(vx::with_options(read.settings, o)).c_str());
+    return std::nullopt;
+  }
+  return read;
+}
+
+// What the player changed of the window goes into the file, unless the file has lines the game
+// could not use: it is left as the player wrote it.
+void keep_window_changes(const std::string& path, const vx::ReadSettings& read,
+                         const vx::SdlHost& host) {
+  if (path.empty()) return;
+  const std::optional<vx::Settings> kept =
+      vx::kept_changes(read.settings, host.window_changes(), host.fullscreen());
+  if (!kept) return;
+  if (!read.errors.empty()) {
+    std::fprintf(stderr, "velixor: %s is left as it is; the window's changes are not kept\n",
+                 path.c_str());
+    return;
+  }
+  std::string error;
+  if (!vx::write_settings_file(path, *kept, error))
+    std::fprintf(stderr, "velixor: %s\n", error.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -35,6 +89,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   const vx::Options& o = parsed.options;
+  const std::string settings_file = vx::settings_path();
+  int settings_status = 0;
+  const std::optional<vx::ReadSettings> read_settings =
+      settings_for_run(settings_file, o, settings_status);
+  if (!read_settings) return settings_status;
+  const vx::Settings settings = vx::with_options(read_settings->settings, o);
   if (!o.play.empty() && o.computer != 0) {
     // A recording already holds every key, the computer's included.
     std::fprintf(stderr,
@@ -49,7 +109,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    vx::SdlHost host({.start_windowed = o.window, .window_scale = o.scale, .mute = o.no_sound});
+    vx::SdlHost host(vx::host_options(settings));
     constexpr int kIconSize = 64;
     host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
     vx::Session session(host, std::move(*session_files), std::cerr);
@@ -61,9 +121,19 @@ int main(int argc, char** argv) {
     session.attach(assembly.platform->keyboard);
     // The pads play as the person at the keyboard does; against the computer every pad is the
     // one person's.
-    vx::PadKeys pads(*assembly.game, {.shared = o.computer != 0});
+    vx::PadKeys pads(*assembly.game, vx::pad_setup(settings, o.computer != 0));
     assembly.platform->keyboard.set_person_keys(&pads);
-    vx::run_game(*assembly.game);
+    vx::BoundKeys keys(*assembly.game, settings.keys);
+    host.set_key_translation(&keys);
+    bool closed = false;
+    try {
+      vx::run_game(*assembly.game);
+    } catch (const vx::WindowClosed&) {
+      closed = true;
+    }
+    host.set_key_translation(nullptr);
+    keep_window_changes(settings_file, *read_settings, host);
+    if (closed) return 0;
   } catch (const vx::WindowClosed&) {
     // The player closed the window; everything has been torn down on the way here.
     return 0;

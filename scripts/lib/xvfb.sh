@@ -132,6 +132,8 @@ desktop_case() {
   work="$PWD/desktop-$VX_CASE"
   rm -rf "$work"
   mkdir -p "$work"
+  # The game's settings file of its own, never the user's.
+  export XDG_CONFIG_HOME="$work/config"
   app_pid=""
   trap desktop_case_cleanup EXIT
   xvfb_start "$work" || fail "no virtual display"

@@ -54,9 +54,13 @@ constexpr OptionSpec kOptions[] = {
     {"--version", "", "", "show the version and exit",
      [](Options& o, std::string_view) { return o.version = true, std::string(); }},
     {"--fullscreen", "", "", "start full screen (the default)",
-     [](Options& o, std::string_view) { return o.window = false, std::string(); }},
+     [](Options& o, std::string_view) {
+       return o.window = false, o.mode_given = true, std::string();
+     }},
     {"--window", "", "", "start in a window",
-     [](Options& o, std::string_view) { return o.window = true, std::string(); }},
+     [](Options& o, std::string_view) {
+       return o.window = true, o.mode_given = true, std::string();
+     }},
     {"--scale", "", "N",
      "the window's integer scale, 1 to 8 (default: the largest that fits the desktop); "
      "when starting full screen, the window's size after Alt+Enter",
@@ -77,6 +81,11 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, std::string_view) { return o.force = true, std::string(); }},
     {"--play", "", "FILE", "show the game recorded in FILE, then play on from its end",
      [](Options& o, std::string_view v) { return file_name("--play", o.play, v); }},
+    {"--settings", "", "",
+     "show the settings file's path, then the settings in force in its format, and exit",
+     [](Options& o, std::string_view) { return o.show_settings = true, std::string(); }},
+    {"--reset-settings", "", "", "write the default settings to the settings file and exit",
+     [](Options& o, std::string_view) { return o.reset_settings = true, std::string(); }},
 };
 
 const OptionSpec* find_option(std::string_view arg) {

@@ -13,15 +13,18 @@ namespace vx {
 struct Options {
   bool help = false;
   bool version = false;
-  bool window = false;    // start in a window rather than full screen
-  int scale = 0;          // the window's integer scale; 0 = the largest that fits the desktop
-  bool no_sound = false;  // the host plays nothing; the game and its pacing are untouched
-  int computer = 0;       // the sides a computer officer plays: 1 left, 2 right, 3 both, 0 none
-  std::array<int, 2> levels{
-      3, 3};           // the computer's skill on the left and right, 1 to 5: 3 the officer
-  std::string record;  // the recording to write as the game is played; empty: none
-  bool force = false;  // the recording may replace a file that holds something
-  std::string play;    // the recording (or any key script) to play back; empty: none
+  bool window = false;      // start in a window rather than full screen
+  bool mode_given = false;  // --window or --fullscreen was given: it wins over the settings
+  int scale = 0;            // the window's integer scale; 0 = the largest that fits the desktop
+  bool no_sound = false;    // the host plays nothing; the game and its pacing are untouched
+  int computer = 0;         // the sides a computer officer plays: 1 left, 2 right, 3 both, 0 none
+  // The computer's skill on the left and on the right, 1 to 5: 3 the officer.
+  std::array<int, 2> levels{3, 3};
+  std::string record;           // the recording to write as the game is played; empty: none
+  bool force = false;           // the recording may replace a file that holds something
+  std::string play;             // the recording (or any key script) to play back; empty: none
+  bool show_settings = false;   // print the settings file's path and the settings in force
+  bool reset_settings = false;  // write the default settings to the settings file
 };
 
 inline constexpr int kMaxScale = 8;

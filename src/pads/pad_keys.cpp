@@ -63,9 +63,11 @@ bool PadKeys::answers(int pad) const {
   return pad_answers(pad, attached, owner(g_.waiting_in, g_.s));
 }
 
-std::optional<Key> PadKeys::apply(PadButton button) {
+std::optional<Key> PadKeys::apply(int pad, PadButton button) {
   const Reading reading = g_.waiting_in;
-  if (!is_name(reading)) return key_for_button(reading, button, g_.s.sound_flag);
+  if (!is_name(reading))
+    return key_for_button(reading, button, g_.s.sound_flag,
+                          setup_.layouts[static_cast<std::size_t>(pad)]);
   if (is_direction(button)) {
     chooser_.move(button);
     return std::nullopt;
@@ -105,10 +107,18 @@ std::optional<Key> PadKeys::repeat_key(double now) {
       // After a long spell without reads the repeats start again from now: none pile up.
       held.next_repeat += kRepeatInterval;
       if (held.next_repeat <= now) held.next_repeat = now + kRepeatInterval;
-      if (std::optional<Key> key = apply(button)) return key;
+      if (std::optional<Key> key = apply(i, button)) return key;
     }
   }
   return std::nullopt;
+}
+
+void PadKeys::type_default_name(Reading reading) {
+  if (!is_name(reading)) return;
+  const int pad = reading == Reading::register_left ? 0 : 1;
+  if (!answers(pad)) return;
+  const std::string& name = setup_.names[static_cast<std::size_t>(pad)];
+  typing_.assign(name.begin(), name.end());
 }
 
 void PadKeys::show_chooser() {
@@ -133,10 +143,18 @@ std::optional<Key> PadKeys::next_key() {
   take_events(now);
   const Reading reading = g_.waiting_in;
   if (reading != last_reading_) {
+    typing_.clear();
     if (is_name(reading)) chooser_.reset();
+    type_default_name(reading);
     last_reading_ = reading;
   }
-  std::optional<Key> key = pressed_key(now);
+  std::optional<Key> key;
+  if (!typing_.empty()) {
+    key = Key(1, typing_.front());
+    typing_.pop_front();
+  } else {
+    key = pressed_key(now);
+  }
   show_chooser();
   return key;
 }
@@ -147,7 +165,7 @@ std::optional<Key> PadKeys::pressed_key(double now) {
     const Press press = waiting_.front();
     waiting_.pop_front();
     if (!answers(press.pad)) continue;  // the other side's read: dropped
-    if (std::optional<Key> key = apply(press.button)) return key;
+    if (std::optional<Key> key = apply(press.pad, press.button)) return key;
   }
   return repeat_key(now);
 }

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "host/pad_input.h"
 #include "pads/name_chooser.h"
+#include "pads/pad_map.h"
 #include "platform/keyboard.h"
 
 namespace vx {
@@ -21,6 +23,11 @@ struct PadSetup {
   // Every pad answers every read, as one pad does: the person who plays against the computer
   // answers the reads the computer leaves to the person, whichever side's they are.
   bool shared = false;
+  // Each pad's buttons in a battle, by pad number.
+  std::array<PadLayout, 2> layouts{kDefaultPadLayout, kDefaultPadLayout};
+  // Each pad's default name, as typed (code page 437): pad 1's starts the first name and pad 2's
+  // the second, while that pad is attached; the player may still edit it or type on.
+  std::array<std::string, 2> names;
 };
 
 class PadKeys : public PersonKeys {
@@ -60,11 +67,13 @@ class PadKeys : public PersonKeys {
   void take_events(double now);
   bool answers(int pad) const;
   // The key the press gives at the read, or nothing (a move of the chooser gives nothing).
-  std::optional<Key> apply(PadButton button);
+  std::optional<Key> apply(int pad, PadButton button);
   std::optional<Key> leave_key(double now);
   std::optional<Key> repeat_key(double now);
   // The key of this read: Back and Start's Escape, a waiting press, or a repeat.
   std::optional<Key> pressed_key(double now);
+  // A pad's default name, typed at the start of the name it owns.
+  void type_default_name(Reading reading);
   // Shows the chooser, as it now stands, while a pad may type the name being read; else hides it.
   void show_chooser();
 
@@ -72,6 +81,7 @@ class PadKeys : public PersonKeys {
   PadSetup setup_;
   std::array<Pad, kPads> pads_{};
   std::deque<Press> waiting_;
+  std::deque<char> typing_;  // a default name's characters not yet given
   std::vector<PadEvent> events_;
   NameChooser chooser_;
   Overlay overlay_;

@@ -9,39 +9,17 @@ Key key(char c) {
   return Key(1, c);
 }
 
-Key extended(char scan) {
-  return Key{'\0', scan};
+// The battle's own keys: steering, firing, the shield, the question, the sound.
+std::optional<Key> key_loop_key(PadButton button, int sound_flag, const PadLayout& layout) {
+  if (const std::optional<Action> action = layout[button_index(button)])
+    return Key(action_key(*action));
+  if (button == PadButton::start) return key(' ');
+  if (button == PadButton::back) return key(sound_flag != 0 ? 's' : 'a');
+  return std::nullopt;
 }
 
-// The battle's own keys: steering, firing, the shield, the question, the sound.
-std::optional<Key> key_loop_key(PadButton button, int sound_flag) {
-  switch (button) {
-    case PadButton::up:
-      return extended(kUpArrow);
-    case PadButton::down:
-      return extended(kDownArrow);
-    case PadButton::left:
-      return extended(kLeftArrow);
-    case PadButton::right:
-      return extended(kRightArrow);
-    case PadButton::left_shoulder:
-      return key(',');
-    case PadButton::right_shoulder:
-      return key('.');
-    case PadButton::a:
-      return key(kEnter);
-    case PadButton::x:
-      return key('e');
-    case PadButton::y:
-      return key('r');
-    case PadButton::start:
-      return key(' ');
-    case PadButton::back:
-      return key(sound_flag != 0 ? 's' : 'a');
-    case PadButton::b:
-      return std::nullopt;
-  }
-  return std::nullopt;
+bool gives(const PadLayout& layout, PadButton button, Action action) {
+  return layout[button_index(button)] == action;
 }
 
 }  // namespace
@@ -50,10 +28,11 @@ bool repeats(PadButton button) {
   return button != PadButton::back && button != PadButton::start;
 }
 
-std::optional<Key> key_for_button(Reading reading, PadButton button, int sound_flag) {
+std::optional<Key> key_for_button(Reading reading, PadButton button, int sound_flag,
+                                  const PadLayout& layout) {
   switch (reading) {
     case Reading::key_loop:
-      return key_loop_key(button, sound_flag);
+      return key_loop_key(button, sound_flag, layout);
     case Reading::title_screen:
       // Any key leaves the title.
       return key(' ');
@@ -65,8 +44,8 @@ std::optional<Key> key_for_button(Reading reading, PadButton button, int sound_f
       if (button == PadButton::y) return key('r');
       return std::nullopt;
     case Reading::space_attack:
-      // The alarm's space bar and the bomb's: Start, or A as the battle's fire.
-      if (button == PadButton::start || button == PadButton::a) return key(' ');
+      // The alarm's space bar and the bomb's: Start, or the battle's fire button.
+      if (button == PadButton::start || gives(layout, button, Action::fire)) return key(' ');
       return std::nullopt;
     case Reading::ask_restart:
       // Yes only by the button that asked, so a stray A never ends the game.
@@ -79,11 +58,11 @@ std::optional<Key> key_for_button(Reading reading, PadButton button, int sound_f
       return std::nullopt;
     case Reading::battle_start:
     case Reading::fire_shot:
-      // These reads swallow a held Enter: a held A is swallowed the same way.
-      if (button == PadButton::a) return key(kEnter);
+      // These reads swallow a held Enter: a held fire button is swallowed the same way.
+      if (gives(layout, button, Action::fire)) return key(kEnter);
       return std::nullopt;
     case Reading::raise_shield:
-      if (button == PadButton::x) return key('e');
+      if (gives(layout, button, Action::shield)) return key('e');
       return std::nullopt;
     case Reading::none:
     case Reading::register_left:

@@ -67,6 +67,16 @@ to_name_entry() {
   wait_for_change "$work" names "$work/title.png" 60 || fail "no still name entry"
 }
 
+# The game from its start to the first battle, the two names typed: FIRST and SECOND.
+to_battle() {
+  to_name_entry
+  xdotool type --window "$window" --delay 30 "$1"
+  xdotool key --window "$window" Return
+  xdotool type --window "$window" --delay 30 "$2"
+  xdotool key --window "$window" Return
+  wait_for_change "$work" battle "$work/names.png" 60 || fail "no battle came"
+}
+
 # The probe brought to its MODE: "ready MODE" on its output, then a moment inside the operation.
 start_probe() {
   start "$probe" "$@"
@@ -86,12 +96,7 @@ case "$case_name" in
     close_and_expect_clean_end
     ;;
   close_during_key_loop)
-    to_name_entry
-    xdotool type --window "$window" --delay 30 "ANA"
-    xdotool key --window "$window" Return
-    xdotool type --window "$window" --delay 30 "BETO"
-    xdotool key --window "$window" Return
-    wait_for_change "$work" battle "$work/names.png" 60 || fail "no battle came"
+    to_battle ANA BETO
     close_and_expect_clean_end
     ;;
   close_during_shot | close_during_tone_wait | close_during_report)
@@ -197,6 +202,68 @@ case "$case_name" in
       fail "the flood changed the game"
     differing=$(pixels_differing "$work/before.png" "$work/after.png")
     [ "$differing" = 0 ] || fail "the picture changed by $differing pixels"
+    close_and_expect_clean_end
+    ;;
+  settings_rebind_fire)
+    # F fires instead of Enter, which then does nothing in a battle; the names still take F.
+    mkdir -p "$XDG_CONFIG_HOME/velixor"
+    printf '[keys]\nfire = ["F"]\n' >"$XDG_CONFIG_HOME/velixor/settings.toml"
+    to_battle FAB FIA
+    xdotool key --window "$window" Return
+    sleep 1
+    wait_for_still_screen "$work" after_enter 30 || fail "the screen never stood still"
+    [ "$(pixels_differing "$work/battle.png" "$work/after_enter.png")" = 0 ] ||
+      fail "Enter still acts in the battle"
+    xdotool key --window "$window" f
+    # The shot's trail crosses the arena while it flies.
+    end=$((SECONDS + 10))
+    flying=0
+    while [ "$SECONDS" -lt "$end" ]; do
+      screenshot "$work/flying.png"
+      flying=$(pixels_differing "$work/battle.png" "$work/flying.png") || true
+      [ "$flying" != 0 ] && break
+      sleep 0.1
+    done
+    [ "$flying" != 0 ] || fail "F did not fire"
+    echo "$case_name: the shot flies, $flying pixels changed"
+    [ ! -s "$work/app.err" ] || fail "the settings file was not taken as it is"
+    close_and_expect_clean_end
+    ;;
+  settings_broken_line)
+    # A line the game cannot use is named with its file and line, the rest is used, and the
+    # file is left as it is even after the player changes the window.
+    file="$XDG_CONFIG_HOME/velixor/settings.toml"
+    mkdir -p "$(dirname "$file")"
+    printf '# mine\n[window]\nscale = 99\n[keys]\nfire = ["F"]\n' >"$file"
+    cp "$file" "$work/settings.before"
+    to_name_entry
+    grep -qx "velixor: $file:3: scale must be a whole number from 1 to 8, or \"fit\"" \
+      "$work/app.err" || fail "the broken line is not named with its file and line"
+    [ "$(wc -l <"$work/app.err")" = 1 ] || fail "more than the one line about the broken line"
+    xdotool key --window "$window" alt+Return
+    wait_for_change "$work" windowed "$work/names.png" 30 || fail "Alt+Enter changed nothing"
+    close_and_expect_clean_end
+    cmp -s "$file" "$work/settings.before" || fail "the broken file was changed"
+    [ "$(ls -A "$(dirname "$file")")" = settings.toml ] || fail "a file was left beside it"
+    ;;
+  settings_window_kept)
+    # Left in a window after Alt+Enter, the game starts in a window next time.
+    window_size() {
+      xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd x
+    }
+    to_name_entry
+    full=$(window_size)
+    xdotool key --window "$window" alt+Return
+    wait_for_change "$work" windowed "$work/names.png" 30 || fail "Alt+Enter changed nothing"
+    windowed=$(window_size)
+    [ "$windowed" != "$full" ] || fail "Alt+Enter left the window at $full"
+    close_and_expect_clean_end
+    grep -qx 'fullscreen = false' "$XDG_CONFIG_HOME/velixor/settings.toml" ||
+      fail "the window was not kept: $(cat "$XDG_CONFIG_HOME/velixor/settings.toml")"
+    to_name_entry
+    again=$(window_size)
+    echo "$case_name: full screen $full, then a window of $windowed, next time $again"
+    [ "$again" = "$windowed" ] || fail "the next run started at $again, not in the window"
     close_and_expect_clean_end
     ;;
   *)

@@ -11,6 +11,7 @@ if [ $# -ne 1 ]; then
 fi
 game=$1
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config"  # a settings file of its own, never the user's
 trap 'rm -rf "$work"' EXIT
 # No X server answers here, and a Wayland compositor would be looked for in this empty folder.
 mkdir -m 700 "$work/runtime"

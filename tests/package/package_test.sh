@@ -19,6 +19,7 @@ for t in "${tools[@]}"; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velixor-package.XXXXXX")
+export XDG_CONFIG_HOME="$work/config"  # a settings file of its own, never the user's
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 

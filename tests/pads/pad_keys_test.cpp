@@ -252,6 +252,34 @@ TEST_F(PadKeysTest, AgainstTheComputerEveryPadIsThePersons) {
   EXPECT_EQ(read(), Key(" "));
 }
 
+TEST_F(PadKeysTest, APadsDefaultNameStartsItsOwnName) {
+  setup_.names = {"ANA", "BETO"};
+  event(K::attached, 0);
+  game_->waiting_in = Reading::register_left;
+  std::string typed;
+  for (int i = 0; i < 4; ++i) typed += read().value_or("");
+  EXPECT_EQ(typed, "ANA");  // then the pad types on, or Start ends it
+  tap(0, B::start);
+  EXPECT_EQ(read(), kEnterKey);
+  // Pad 2 is not attached: the second name is the player's to type.
+  game_->waiting_in = Reading::register_right;
+  EXPECT_EQ(read(), std::nullopt);
+}
+
+TEST_F(PadKeysTest, EachPadHasItsOwnButtons) {
+  setup_.layouts[1][button_index(B::b)] = Action::fire;
+  setup_.layouts[1][button_index(B::a)] = std::nullopt;
+  event(K::attached, 0);
+  event(K::attached, 1);
+  tap(0, B::a);
+  EXPECT_EQ(read(), kEnterKey);
+  game_->s.turn = Turn::right;
+  tap(1, B::a);
+  tap(1, B::b);
+  EXPECT_EQ(read(), kEnterKey);
+  EXPECT_EQ(read(), std::nullopt);
+}
+
 TEST_F(PadKeysTest, TheChooserTypesANameOverThePictureOnly) {
   event(K::attached, 0);
   event(K::attached, 1);

@@ -49,8 +49,9 @@ int display_of(SDL_Window* window) {
 
 // The window's size in either state. Full screen asks for the whole desktop by itself as well,
 // so that where no window manager carries out the request the window still covers the screen
-// and the picture sits where the renderer believes it does.
-Size window_size(SDL_Window* window, bool fullscreen, int scale) {
+// and the picture sits where the renderer believes it does. A window takes the size the player
+// gave it, where there is one.
+Size window_size(SDL_Window* window, bool fullscreen, int scale, Size given) {
   if (fullscreen) {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(display_of(window), &desktop) == 0 && desktop.w > 0 &&
@@ -59,6 +60,7 @@ Size window_size(SDL_Window* window, bool fullscreen, int scale) {
     }
     return {kScreenWidth, kScreenHeight};
   }
+  if (given.w > 0 && given.h > 0) return given;
   return {kScreenWidth * scale, kScreenHeight * scale};
 }
 
@@ -166,7 +168,17 @@ void SdlHost::open_display() {
     const int fitting = largest_fitting_scale(0);
     window_scale_ = options_.window_scale > 0 ? std::min(options_.window_scale, fitting) : fitting;
     fullscreen_ = !options_.start_windowed;
-    const Size size = window_size(nullptr, fullscreen_, window_scale_);
+    SDL_Rect usable{};
+    if (options_.window_width >= kScreenWidth && options_.window_height >= kScreenHeight &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      // A size kept from a larger desktop is cut to this one.
+      window_width_ =
+          std::clamp(options_.window_width, kScreenWidth, std::max(usable.w, kScreenWidth));
+      window_height_ =
+          std::clamp(options_.window_height, kScreenHeight, std::max(usable.h, kScreenHeight));
+    }
+    const Size size =
+        window_size(nullptr, fullscreen_, window_scale_, {window_width_, window_height_});
     // Hidden until it is placed: full screen is asked for before the window is first seen.
     window_ = SDL_CreateWindow("VELIXOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -322,14 +334,25 @@ void SdlHost::handle(const SDL_Event& event) {
       redraw_ = true;
       break;
     case SDL_KEYDOWN:
+      swallow_text_ = false;
       if (is_window_toggle(event.key)) {
         if (event.key.repeat == 0) toggle_fullscreen();
+      } else if (auto bound =
+                     translation_ != nullptr
+                         ? translation_->translate(event.key.keysym.sym, event.key.keysym.scancode)
+                         : std::nullopt) {
+        swallow_text_ = true;
+        if (!bound->empty()) arrived_.push(std::move(*bound));
       } else if (auto key = key_for_keydown(event.key.keysym.sym)) {
         arrived_.push(std::move(*key));
       }
       break;
+    case SDL_KEYUP:
+      swallow_text_ = false;
+      break;
     case SDL_TEXTINPUT:
-      push_text_keys(event.text.text, arrived_);
+      if (!swallow_text_) push_text_keys(event.text.text, arrived_);
+      swallow_text_ = false;
       break;
     default:
       // A pad's press wakes the game's waits as a key does.
@@ -338,7 +361,24 @@ void SdlHost::handle(const SDL_Event& event) {
   }
 }
 
+WindowChanges SdlHost::window_changes() const {
+  WindowChanges changes{.toggled = toggled_};
+  if (fullscreen_ || window_ == nullptr) return changes;
+  // The host's own placing and a switch of mode resize the window too: only a window left at a
+  // size the host did not ask for was resized by the player.
+  const Size asked = window_size(window_, false, window_scale_, {window_width_, window_height_});
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width != asked.w || height != asked.h) {
+    changes.width = width;
+    changes.height = height;
+  }
+  return changes;
+}
+
 void SdlHost::toggle_fullscreen() {
+  toggled_ = true;
   fullscreen_ = !fullscreen_;
   place_window();
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
@@ -346,7 +386,8 @@ void SdlHost::toggle_fullscreen() {
 }
 
 void SdlHost::place_window() {
-  const Size size = window_size(window_, fullscreen_, window_scale_);
+  const Size size =
+      window_size(window_, fullscreen_, window_scale_, {window_width_, window_height_});
   if (fullscreen_) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display_of(window_), &bounds) == 0) {

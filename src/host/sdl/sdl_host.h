@@ -22,6 +22,7 @@ namespace vx {
 class SdlAudio;
 class SdlPads;
 class ScaledPicture;
+class KeyTranslation;
 
 // Thrown by the SdlHost's constructor when there is no display to open; what() says why.
 struct NoDisplay : std::runtime_error {
@@ -33,6 +34,16 @@ struct SdlHostOptions {
   bool start_windowed = false;
   int window_scale = 0;  // the window's integer scale; 0 = the largest that fits the desktop
   bool mute = false;     // nothing reaches the sound card; the schedule and its pacing stay
+  // The window's own size, as the player last left it; 0 by 0: by the scale.
+  int window_width = 0;
+  int window_height = 0;
+};
+
+// What the player changed of the window in the game, for the program to keep.
+struct WindowChanges {
+  bool toggled = false;  // Alt+Enter was pressed: fullscreen() is the mode the player left
+  int width = 0;         // the window's size as the player resized it; 0 by 0: not resized
+  int height = 0;
 };
 
 class SdlHost : public Host {
@@ -54,6 +65,11 @@ class SdlHost : public Host {
   void cut_sound(double at) override;
   void poll_pads(std::vector<PadEvent>& events) override;
   void set_overlay(const Overlay* overlay) override;
+
+  // The bindings asked at each key pressed, or none (null): every key gives its own.
+  void set_key_translation(KeyTranslation* translation) { translation_ = translation; }
+  // What the player changed of the window so far.
+  WindowChanges window_changes() const;
 
   // The window's icon, 0xAARRGGBB row by row.
   void set_window_icon(const std::uint32_t* argb, int width, int height);
@@ -131,6 +147,12 @@ class SdlHost : public Host {
   bool deadline_counts_ = false;
 
   KeyQueue arrived_;  // keys taken from SDL while the game was not reading
+  KeyTranslation* translation_ = nullptr;
+  bool swallow_text_ = false;  // the key stroke was translated: its text is not the game's
+  bool toggled_ = false;       // by the player's Alt+Enter
+  // The window's size when it is not full screen, where the player gave one; else by the scale.
+  int window_width_ = 0;
+  int window_height_ = 0;
 
   // Empty reads of the keyboard in a row with nothing new drawn or sounded (idle() counts them).
   int quiet_reads_ = 0;

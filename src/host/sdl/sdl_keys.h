@@ -9,6 +9,15 @@
 
 namespace vx {
 
+// What a key pressed gives before the host's own keys: the player's bindings. The host asks at
+// each key-down (repeats included) and takes the answer for the whole key stroke, its text too.
+class KeyTranslation {
+ public:
+  virtual ~KeyTranslation() = default;
+  // nullopt: the key gives what it always gives; "": nothing; else the key given in its place.
+  virtual std::optional<Key> translate(SDL_Keycode key, SDL_Scancode scancode) = 0;
+};
+
 // The key a key-down event gives when it makes no text of its own: Enter 13, Escape 27,
 // Backspace 8, Tab 9, and the extended keys as a zero character and their scan-code character.
 // Keys that type text come from text input instead, so nothing arrives twice.
