@@ -1,7 +1,7 @@
-// The game for players in a browser: the page's canvas, keyboard, gamepads and sound. When the game
-// ends, the page says so on a black screen; reloading it starts a new game. The page's address
-// may ask for a computer officer (?computer=2&level=3, or ?computer=both&level=1,5 for one on
-// each ship): the page hands it over as the desktop program's --computer and --level.
+// The game for players in a browser: the page's canvas, keyboard, gamepads and sound. When the
+// game ends, the page says so on a black screen; reloading it starts a new game. The page's
+// address may ask for a computer officer (?computer=2&level=3, or ?computer=both&level=1,5 for
+// one on each ship): the page hands it over as the desktop program's --computer and --level.
 #include <cstdio>
 #include <memory>
 #include <string_view>

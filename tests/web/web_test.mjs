@@ -483,13 +483,16 @@ function fakePads() {
   });
 }
 const PAD_BUTTON = { a: 0, b: 1, x: 2, y: 3, start: 9, up: 12, down: 13, left: 14, right: 15 };
+// The left stick pushed most of the way (axis 0 across, 1 down).
+const PAD_STICK = { 'stick-left': [0, -0.8], 'stick-down': [1, 0.8] };
 // Held for a few of the page's frames and let go before a held button repeats.
 async function pressPad(page, pad, ...buttons) {
   for (const name of buttons) {
     for (const down of [true, false]) {
-      await page.evaluate(([p, b, d]) => {
-        Object.assign(window.testPads[p].buttons[b], { pressed: d, value: d ? 1 : 0 });
-      }, [pad, PAD_BUTTON[name], down]);
+      await page.evaluate(([p, b, stick, d]) => {
+        if (stick) window.testPads[p].axes[stick[0]] = d ? stick[1] : 0;
+        else Object.assign(window.testPads[p].buttons[b], { pressed: d, value: d ? 1 : 0 });
+      }, [pad, PAD_BUTTON[name], PAD_STICK[name], down]);
       await sleep(120);
     }
   }
@@ -514,9 +517,9 @@ async function playWithPads(browser) {
   await page.locator('#screen').screenshot({ path: join(options.artifacts, 'pads-chooser.png') });
   await pressPad(page, 0, 'start', 'a');  // the name ends; pad 1's A at the second name is dropped
   // Right, A (B); right three times, A (E); down and right three times, A (T); left five
-  // times, A (O); Start.
-  await pressPad(page, 1, 'right', 'a', 'right', 'right', 'right', 'a', 'down', 'right', 'right',
-                 'right', 'a', 'left', 'left', 'left', 'left', 'left', 'a', 'start');
+  // times, A (O); Start. The stick moves as the d-pad does.
+  await pressPad(page, 1, 'right', 'a', 'right', 'right', 'right', 'a', 'stick-down', 'right',
+                 'right', 'right', 'a', 'left', 'stick-left', 'left', 'left', 'left', 'a', 'start');
   await waitForReference(page, heldArena);
   await pressPad(page, 1, 'a');  // the left ship's turn: pad 2 cannot fire
   await sleep(500);

@@ -8,8 +8,9 @@
 // gives it.
 
 // The page's settings stay in the browser's storage under one key, as a small JSON object: the
-// computer's choice made in the help panel and whether the on-screen keys are shown. A storage the browser refuses (private browsing,
-// storage turned off, full) leaves the page as it is without one.
+// computer's choice made in the help panel and whether the on-screen keys are shown. A storage
+// the browser refuses (private browsing, storage turned off, full) leaves the page as it is
+// without one.
 const velixorSettings = (function () {
   const KEY = 'velixor';
   return {
