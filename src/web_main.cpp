@@ -1,7 +1,7 @@
-// The game for players in a browser: the page's canvas, keyboard and sound. When the game
-// ends, the page says so on a black screen; reloading it starts a new game. The page's address
-// may ask for a computer officer (?computer=2&level=3, or ?computer=both&level=1,5 for one on
-// each ship): the page hands it over as the desktop program's --computer and --level.
+// The game for players in a browser: the page's canvas, keyboard, gamepads and sound. When the
+// game ends, the page says so on a black screen; reloading it starts a new game. The page's
+// address may ask for a computer officer (?computer=2&level=3, or ?computer=both&level=1,5 for
+// one on each ship): the page hands it over as the desktop program's --computer and --level.
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "host/cp437.h"
 #include "host/web/web_host.h"
 #include "host/web/web_page.h"
+#include "pads/pad_keys.h"
 #include "platform/platform.h"
 #include "shell/run_game.h"
 
@@ -54,7 +55,14 @@ int main(int argc, char** argv) {
                                     .levels = choice.levels,
                                     .human_pace = true,
                                     .start_of_day = host->time_of_day()});
+  // The pads play as the person at the keyboard does; against the computer every pad is the
+  // one person's. Their letter chooser's picture is large: on the heap too.
+  auto pads =
+      std::make_unique<vx::PadKeys>(*assembly.game, vx::PadSetup{.shared = choice.computer != 0});
+  assembly.platform->keyboard.set_person_keys(pads.get());
   vx::run_game(*assembly.game);
+  assembly.platform->keyboard.set_person_keys(nullptr);
+  pads.reset();
 
   host->cut_sound(host->now());
   show_game_over(*assembly.platform);

@@ -1,8 +1,9 @@
 // The browser build played end to end in headless Chromium: the page served on 127.0.0.1 must
 // show, pixel for pixel, what velixor-replay shows for the same keys wherever the picture does
 // not depend on the clock, and must answer the keys as the desktop game does.
-// The same game is also played by taps on a phone-sized page and from the one-file build opened
-// from disk, and the time from a key to the sound worklet's rendering of its tone is measured.
+// The same game is also played by taps on a phone-sized page, with two gamepads and from the
+// one-file build opened from disk; the page's settings stay over a reload; and the time from a
+// key to the sound worklet's rendering of its tone is measured.
 //   node web_test.mjs --url URL --single-file PATH --replay PATH --artifacts DIR
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -468,6 +469,110 @@ async function playAgainstComputer(browser) {
               'officer plays');
 }
 
+// Two gamepads the page reads through navigator.getGamepads, in the standard layout; the test
+// holds and lets go of their buttons by name.
+function fakePads() {
+  const pad = (index) => ({
+    id: `velixor test pad ${index + 1}`, index, connected: true, mapping: 'standard',
+    timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  });
+  window.testPads = [pad(0), pad(1)];
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true, value: () => [window.testPads[0], window.testPads[1], null, null],
+  });
+}
+const PAD_BUTTON = { a: 0, b: 1, x: 2, y: 3, start: 9, up: 12, down: 13, left: 14, right: 15 };
+// The left stick pushed most of the way (axis 0 across, 1 down).
+const PAD_STICK = { 'stick-left': [0, -0.8], 'stick-down': [1, 0.8] };
+// Held for a few of the page's frames and let go before a held button repeats.
+async function pressPad(page, pad, ...buttons) {
+  for (const name of buttons) {
+    for (const down of [true, false]) {
+      await page.evaluate(([p, b, stick, d]) => {
+        if (stick) window.testPads[p].axes[stick[0]] = d ? stick[1] : 0;
+        else Object.assign(window.testPads[p].buttons[b], { pressed: d, value: d ? 1 : 0 });
+      }, [pad, PAD_BUTTON[name], PAD_STICK[name], down]);
+      await sleep(120);
+    }
+  }
+}
+
+// Two pads and no keyboard: pad 1 leaves the title and types the first name with the letter
+// chooser, pad 2 the second; each pad's presses at the other side's reads are dropped; pad 1
+// fires. The chooser is on the canvas while a name is typed, and the game's screen never holds
+// it: the names and the shot are velixor-replay's for the same keys.
+async function playWithPads(browser) {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  await context.addInitScript(fakePads);
+  const page = await heldPage(context, options.url);
+  await waitForReference(page, titleRef);
+  // A (the title), A, down and right to N, A, up and left to A, A.
+  await pressPad(page, 0, 'a', 'a', 'down', 'right', 'a', 'up', 'left', 'a');
+  const chooser = { x1: 24, y1: 360, x2: 323, y2: 473 };  // under the first name, in white
+  const typed = reference('pads-ana', ['Space', '"ANA"'], (r) => printedCells(r.rows, [19]));
+  const named = await waitForReference(page, typed);
+  const frame = outlinePixels(chooser.x1, chooser.y1, chooser.x2, chooser.y2);
+  if (frame.some((i) => named[i] !== 15)) throw new Error('no letter chooser over the first name');
+  await page.locator('#screen').screenshot({ path: join(options.artifacts, 'pads-chooser.png') });
+  await pressPad(page, 0, 'start', 'a');  // the name ends; pad 1's A at the second name is dropped
+  // Right, A (B); right three times, A (E); down and right three times, A (T); left five
+  // times, A (O); Start. The stick moves as the d-pad does.
+  await pressPad(page, 1, 'right', 'a', 'right', 'right', 'right', 'a', 'stick-down', 'right',
+                 'right', 'right', 'a', 'left', 'stick-left', 'left', 'left', 'left', 'a', 'start');
+  await waitForReference(page, heldArena);
+  await pressPad(page, 1, 'a');  // the left ship's turn: pad 2 cannot fire
+  await sleep(500);
+  await waitForReference(page, heldArena, 0);
+  await pressPad(page, 0, 'a');
+  await waitForReference(page, heldShot);
+  console.log("ok: two gamepads type the replay's names with the letter chooser, which the " +
+              "canvas shows and the screen never holds; pad 2 is dropped at the left ship's " +
+              'turn and pad 1 fires');
+  await context.close();
+}
+
+// The computer's choice made in the help panel is kept in the page's storage: a reload of the
+// bare address plays against that officer. An address that asks for another wins for its load
+// and is not kept; a storage that refuses every use leaves the page playing.
+async function keepSettings(browser) {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  const page = await heldPage(context, options.url);
+  await waitForReference(page, titleRef);
+  await page.click('#help-button');
+  await Promise.all([page.waitForURL(/\?computer=2&level=3$/),
+                     page.selectOption('#computer-choice', '2')]);
+  const shown = () => page.evaluate(() => [document.getElementById('computer-choice').value,
+                                           document.getElementById('level-choice').value].join());
+  await page.goto(options.url + '?computer=1&level=5');
+  if ((await shown()) !== '1,5') throw new Error(`the address's choice shows as ${await shown()}`);
+  await page.goto(options.url);
+  if ((await shown()) !== '2,3') throw new Error(`the kept choice shows as ${await shown()}`);
+  await waitForReference(page, titleRef);
+  await page.keyboard.press('Space');
+  await page.keyboard.type('ANA');
+  await page.keyboard.press('Enter');
+  await waitForReference(page, officerArena);
+  await context.close();
+
+  const refused = await browser.newContext({ viewport: VIEWPORT });
+  await refused.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('storage is turned off', 'SecurityError'); },
+    });
+  });
+  const bare = await heldPage(refused, options.url);
+  await waitForReference(bare, titleRef);
+  await bare.click('#help-button');
+  await Promise.all([bare.waitForURL(/\?computer=1&level=3$/),
+                     bare.selectOption('#computer-choice', '1')]);
+  await bare.goto(options.url);
+  await waitForReference(bare, titleRef);
+  await refused.close();
+  console.log("ok: the help panel's choice is there after a reload; the address wins for its " +
+              'load; a storage that throws leaves the page playing');
+}
+
 // Sound only after a gesture, as a player's browser allows it.
 const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
               '--disable-component-update', '--disable-sync',
@@ -609,6 +714,8 @@ try {
   console.log('ok: the pad on demand; a small window shows the picture smoothly smaller');
 
   await playByTouch(browser);
+  await playWithPads(browser);
+  await keepSettings(browser);
   await playSingleFile(browser);
   await playAgainstComputer(browser);
 

@@ -6,14 +6,43 @@
 // program's --computer and --level. What the help panel's lists do not offer is left out, so
 // the lists always show what is played; a pair of levels is added to the list as the address
 // gives it.
+
+// The page's settings stay in the browser's storage under one key, as a small JSON object: the
+// computer's choice made in the help panel and whether the on-screen keys are shown. A storage
+// the browser refuses (private browsing, storage turned off, full) leaves the page as it is
+// without one.
+const velixorSettings = (function () {
+  const KEY = 'velixor';
+  return {
+    read: function () {
+      try {
+        const value = JSON.parse(window.localStorage.getItem(KEY) || '{}');
+        return value !== null && typeof value === 'object' ? value : {};
+      } catch (e) {
+        return {};
+      }
+    },
+    write: function (changes) {
+      try {
+        window.localStorage.setItem(KEY, JSON.stringify(Object.assign(this.read(), changes)));
+      } catch (e) { /* kept for this load only */ }
+    },
+  };
+})();
+
+// The address's choice wins for its load, and is not kept; without one, the choice kept.
 const velixorChoice = (function () {
   const query = new URLSearchParams(window.location.search);
+  const asked = query.has('computer') || query.has('level');
+  const kept = velixorSettings.read();
+  const text = function (value) { return typeof value === 'string' ? value : ''; };
   const offered = function (id, value, otherwise) {
     const options = Array.from(document.getElementById(id).options);
     return options.some(function (o) { return o.value === value; }) ? value : otherwise;
   };
-  const computer = offered('computer-choice', query.get('computer'), '');
-  const level = query.get('level') || '';
+  const computer = offered('computer-choice',
+                           asked ? query.get('computer') : text(kept.computer), '');
+  const level = (asked ? query.get('level') : text(kept.level)) || '';
   const pair = level.split(',');
   const levels = computer === 'both' && pair.length === 2 ? pair : [level];
   const known = levels.every(function (l) { return offered('level-choice', l, '') !== ''; });
@@ -148,6 +177,7 @@ var Module = {
 
   onClick('pad-button', function () {
     body.dataset.pad = body.classList.contains('pad') ? 'off' : 'on';
+    velixorSettings.write({ pad: body.dataset.pad });
     showPad();
   });
   const helpButton = document.getElementById('help-button');
@@ -157,8 +187,9 @@ var Module = {
   }
   onClick('help-button', function () { showHelp(help.hidden); });
 
-  // The computer's choice in the help panel shows the address's; a new choice loads the page
-  // again with it in the address, so a game starts from the title with the new officer.
+  // The computer's choice in the help panel shows the one played; a new choice is kept and
+  // loads the page again with it in the address, so a game starts from the title with the new
+  // officer.
   const computerChoice = document.getElementById('computer-choice');
   const levelChoice = document.getElementById('level-choice');
   computerChoice.value = velixorChoice.computer;
@@ -171,6 +202,7 @@ var Module = {
   levelChoice.value = velixorChoice.level;
   levelChoice.disabled = computerChoice.value === '';
   function choose() {
+    velixorSettings.write({ computer: computerChoice.value, level: levelChoice.value });
     const query = new URLSearchParams(window.location.search);
     query.delete('computer');
     query.delete('level');
@@ -196,6 +228,8 @@ var Module = {
     }
   });
 
+  const keptPad = velixorSettings.read().pad;
+  if (keptPad === 'on' || keptPad === 'off') body.dataset.pad = keptPad;
   window.addEventListener('resize', fit);
   if (coarse.addEventListener) coarse.addEventListener('change', showPad);
   showPad();

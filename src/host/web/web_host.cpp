@@ -90,6 +90,16 @@ void WebHost::poll_keys(KeyQueue& keys) {
   while (auto key = arrived_.pop()) keys.push(std::move(*key));
 }
 
+void WebHost::poll_pads(std::vector<PadEvent>& events) {
+  give_way_when_due();
+  pads_.take(events);
+}
+
+void WebHost::set_overlay(const Overlay* overlay) {
+  overlay_ = overlay;
+  presented_once_ = false;
+}
+
 void WebHost::set_screen(ScreenSource source) {
   screen_ = source;
   presented_once_ = false;
@@ -110,11 +120,7 @@ void WebHost::cut_sound(double) {
 
 int WebHost::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
   auto* host = static_cast<WebHost*>(self);
-  // Browsers let a page sound only after a gesture; the first key (or tap on the pad) is one.
-  if (host->sound_path_ == kVxPageSilent) {
-    host->sound_path_ = vx_page_start_audio(&host->audio_);
-    if (host->sound_path_ == kVxPageScript) host->audio_.start(vx_page_audio_sample_rate());
-  }
+  host->open_sound();
   const KeyDownAction action = take_key_down(
       {event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0}, host->arrived_);
   if (action.toggle_fullscreen) vx_page_toggle_fullscreen();
@@ -122,9 +128,29 @@ int WebHost::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) 
   return action.prevent_default ? 1 : 0;
 }
 
+void WebHost::open_sound() {
+  if (sound_path_ != kVxPageSilent || !listening_) return;
+  sound_path_ = vx_page_start_audio(&audio_);
+  if (sound_path_ == kVxPageScript) audio_.start(vx_page_audio_sample_rate());
+}
+
 bool WebHost::screen_changed() const {
+  const bool overlay_changed = overlay_shown() != overlay_presented_ ||
+                               (overlay_shown() && overlay_->generation != presented_overlay_);
   return screen_.generation != nullptr &&
-         (!presented_once_ || *screen_.generation != presented_generation_);
+         (!presented_once_ || *screen_.generation != presented_generation_ || overlay_changed);
+}
+
+void WebHost::read_pads() {
+  std::array<int, 4 * WebPads::kSlots> words{};
+  const int count =
+      std::clamp(vx_page_read_pads(words.data(), WebPads::kSlots), 0, WebPads::kSlots);
+  pad_slots_.clear();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    pad_slots_.push_back({words[4 * i] != 0, static_cast<std::uint32_t>(words[4 * i + 1]),
+                          words[4 * i + 2], words[4 * i + 3]});
+  }
+  if (pads_.read(pad_slots_)) open_sound();
 }
 
 void WebHost::give_way_when_due() {
@@ -133,14 +159,27 @@ void WebHost::give_way_when_due() {
   if (screen_changed()) present();
   advance_frame(at);
   vx_page_yield();
+  if (listening_) read_pads();
 }
 
 void WebHost::present() {
   if (screen_.pixels == nullptr) return;
   const std::uint8_t* from = screen_.pixels->data();
-  for (std::uint32_t& pixel : rgba_) pixel = kRgba[*from++ & 15u];
+  if (overlay_shown()) {
+    // The pads' picture goes over the canvas only: the game's screen never holds it.
+    const std::uint8_t* over = overlay_->pixels.data();
+    for (std::uint32_t& pixel : rgba_) {
+      const std::uint8_t mine = *over++;
+      const std::uint8_t game = *from++;
+      pixel = kRgba[(mine == Overlay::kClear ? game : mine) & 15u];
+    }
+  } else {
+    for (std::uint32_t& pixel : rgba_) pixel = kRgba[*from++ & 15u];
+  }
   vx_page_present(rgba_.data());
   if (screen_.generation != nullptr) presented_generation_ = *screen_.generation;
+  overlay_presented_ = overlay_shown();
+  if (overlay_ != nullptr) presented_overlay_ = overlay_->generation;
   presented_once_ = true;
 }
 

@@ -1,14 +1,17 @@
 // The host for players in a browser: the game's canvas, the page's keyboard events (the
-// on-screen pad's too), an audio worklet and the page's clock. The game keeps its one blocking
-// thread: every wait hands the processor to the browser (through Asyncify) and takes it back when
-// the moment has come.
+// on-screen pad's too), the browser's gamepads, an audio worklet and the page's clock. The game
+// keeps its one blocking thread: every wait hands the processor to the browser (through Asyncify)
+// and takes it back when the moment has come.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "host/host.h"
+#include "host/pad_input.h"
 #include "host/web/web_audio.h"
+#include "host/web/web_pads.h"
 
 struct EmscriptenKeyboardEvent;
 
@@ -32,6 +35,8 @@ class WebHost : public Host {
   void set_screen(ScreenSource source) override;
   void schedule_sound(const ScheduledSound& sound) override;
   void cut_sound(double at) override;
+  void poll_pads(std::vector<PadEvent>& events) override;
+  void set_overlay(const Overlay* overlay) override;
 
   // Shows the screen as it is now, whether or not a frame is due.
   void present();
@@ -40,7 +45,12 @@ class WebHost : public Host {
 
  private:
   static int on_key_down(int event_type, const EmscriptenKeyboardEvent* event, void* self);
+  // Browsers let a page sound only after a gesture: the first key, tap or button is one.
+  void open_sound();
+  bool overlay_shown() const { return overlay_ != nullptr && overlay_->shown; }
   bool screen_changed() const;
+  // Reads the gamepads once a frame, so a quick press is seen while the game is busy.
+  void read_pads();
   // Presents when a frame is due and then lets the browser paint, take input and feed the
   // sound output; in between, the game has the processor.
   void give_way_when_due();
@@ -52,7 +62,12 @@ class WebHost : public Host {
   bool presented_once_ = false;
   double frame_due_ = 0;
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
-  KeyQueue arrived_;    // keys from the page while the game was not reading
+  KeyQueue arrived_;  // keys from the page while the game was not reading
+  WebPads pads_;
+  std::vector<PadSlot> pad_slots_;
+  const Overlay* overlay_ = nullptr;
+  bool overlay_presented_ = false;
+  std::uint64_t presented_overlay_ = 0;
   WebAudio audio_;      // the schedule for a script node, where the browser has no worklet
   int sound_path_ = 0;  // a VxPageSound once the output has been opened
   bool listening_ = false;

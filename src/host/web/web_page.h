@@ -24,6 +24,10 @@ void vx_page_post_sound(double start, double end, int hz, double sent);
 void vx_page_cut_sound();
 void vx_page_stop_audio();
 void vx_page_toggle_fullscreen();
+// The browser's gamepads, a slot each of at most `slots`, four numbers a slot in `out`: 1 where
+// a pad is there (else 0), the bits of its pressed buttons by their index in the standard layout,
+// and its left stick's x and y in thousandths of their travel. Returns the slots written.
+int vx_page_read_pads(int* out, int slots);
 // Tells the page that the game is over (it keeps the last picture).
 void vx_page_game_over();
 // Local time of day in seconds since midnight, with its fraction.

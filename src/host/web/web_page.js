@@ -174,6 +174,38 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  vx_page_read_pads: function (out, slots) {
+    let pads;
+    try {
+      pads = navigator.getGamepads ? navigator.getGamepads() : null;
+    } catch (e) {
+      return 0;  // a page the browser keeps from its gamepads
+    }
+    if (!pads) return 0;
+    const count = Math.min(pads.length, slots);
+    const thousandths = function (value) {
+      return Number.isFinite(value) ? Math.round(Math.max(-1, Math.min(1, value)) * 1000) : 0;
+    };
+    for (let i = 0; i < count; ++i) {
+      const pad = pads[i];
+      const at = (out >> 2) + 4 * i;
+      const present = !!pad && pad.connected !== false;
+      let bits = 0;
+      if (present) {
+        const buttons = pad.buttons || [];
+        for (let b = 0; b < Math.min(buttons.length, 31); ++b) {
+          if (buttons[b] && buttons[b].pressed) bits |= 1 << b;
+        }
+      }
+      const axes = present && pad.axes ? pad.axes : [];
+      HEAP32[at] = present ? 1 : 0;
+      HEAP32[at + 1] = bits;
+      HEAP32[at + 2] = thousandths(axes[0]);
+      HEAP32[at + 3] = thousandths(axes[1]);
+    }
+    return count;
+  },
+
   vx_page_game_over: function () {
     document.body.dataset.state = 'over';
     document.title = 'VELIXOR — fim do jogo';
