@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    vx::SdlHost host({.start_windowed = o.window, .window_scale = o.scale, .mute = o.no_sound});
+    vx::SdlHost host({.start_windowed = o.window,
+                      .window_scale = o.scale,
+                      .mute = o.no_sound,
+                      .scaling = o.fit ? vx::Scaling::fit : vx::Scaling::whole});
     constexpr int kIconSize = 64;
     host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
     vx::Session session(host, std::move(*session_files), std::cerr);

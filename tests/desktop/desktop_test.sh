@@ -61,7 +61,7 @@ wait_for_title() {
 
 # The game from its start to the name entry, the cursor waiting after the first ALFERES.
 to_name_entry() {
-  start "$game"
+  start "$game" "$@"
   wait_for_title
   xdotool key --window "$window" space
   wait_for_change "$work" names "$work/title.png" 60 || fail "no still name entry"
@@ -162,7 +162,9 @@ case "$case_name" in
     close_and_expect_clean_end
     ;;
   alt_enter_twice)
-    to_name_entry
+    # At scale 1: without a window manager this display takes a window of scale 2, which shows
+    # the very picture of full screen.
+    to_name_entry --scale 1
     xdotool type --window "$window" --delay 30 "ANA"
     wait_for_change "$work" before "$work/names.png" 30 || fail "the typing did not show"
     xdotool key --window "$window" alt+Return
@@ -179,6 +181,15 @@ case "$case_name" in
     echo "$case_name: windowed picture differs by $(pixels_differing "$work/before.png" \
       "$work/windowed.png") pixels, back in full screen by $differing"
     [ "$differing" = 0 ] || fail "after Alt+Enter twice $differing pixels differ"
+    close_and_expect_clean_end
+    ;;
+  window_without_window_manager)
+    # Nothing frames the window here, so the 1280 x 1024 display takes a window of scale 2.
+    start "$game" --window
+    wait_for_title
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+    echo "$case_name: window $geometry"
+    [ "$geometry" = 1280x960 ] || fail "a window of $geometry, not 1280x960"
     close_and_expect_clean_end
     ;;
   key_flood)

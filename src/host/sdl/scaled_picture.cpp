@@ -48,7 +48,8 @@ void put_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-ScaledPicture::ScaledPicture() : shown_(std::make_unique<Framebuffer>()) {}
+ScaledPicture::ScaledPicture(Scaling scaling)
+    : scaling_(scaling), shown_(std::make_unique<Framebuffer>()) {}
 
 void ScaledPicture::find_changed_tiles(const Framebuffer& screen) {
   source_rects_.clear();
@@ -142,6 +143,44 @@ void ScaledPicture::draw(const Framebuffer& screen, const SurfaceView& surface, 
   if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
+void ScaledPicture::draw_stepped_down(const Framebuffer& screen, const SurfaceView& surface,
+                                      PixelRect from) {
+  const int bytes = surface.bytes_per_pixel;
+  const int x0 = columns_.begin_of(from.x);
+  const int x1 = columns_.end_of(from.x + from.w);
+  const int y0 = rows_.begin_of(from.y);
+  const int y1 = rows_.end_of(from.y + from.h);
+  if (x0 >= x1 || y0 >= y1) return;
+  const auto colour = [&surface](std::uint8_t index) { return surface.colours[index & 15u]; };
+  for (int y = y0; y < y1; ++y) {
+    const Tap& row = rows_[y];
+    const std::uint8_t* upper = &screen[static_cast<std::size_t>(row.first) * kScreenWidth];
+    const std::uint8_t* lower = &screen[static_cast<std::size_t>(row.second) * kScreenWidth];
+    std::uint8_t* out = surface.pixels + static_cast<std::ptrdiff_t>(place_.y + y) * surface.pitch +
+                        static_cast<std::ptrdiff_t>(place_.x + x0) * bytes;
+    const auto wy = static_cast<std::uint32_t>(row.weight);
+    for (int x = x0; x < x1; ++x, out += bytes) {
+      const Tap& column = columns_[x];
+      const std::uint8_t a = upper[column.first];
+      const std::uint8_t b = upper[column.second];
+      const std::uint8_t c = lower[column.first];
+      const std::uint8_t d = lower[column.second];
+      // Inside a block, or where the colours meeting are the same: most of the picture.
+      if (((a ^ b) | (a ^ c) | (a ^ d)) == 0) {
+        put_pixel(out, colour(a), bytes);
+        continue;
+      }
+      const auto wx = static_cast<std::uint32_t>(column.weight);
+      put_pixel(out,
+                mix({colour(a), colour(b), colour(c), colour(d)},
+                    {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy},
+                    surface.channels),
+                bytes);
+    }
+  }
+  changed_.push_back({place_.x + x0, place_.y + y0, x1 - x0, y1 - y0});
+}
+
 void ScaledPicture::clear_bars(const SurfaceView& surface) {
   const int bytes = surface.bytes_per_pixel;
   const auto row_bytes = static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(bytes);
@@ -172,20 +211,34 @@ const std::vector<PixelRect>& ScaledPicture::update(const Framebuffer& screen,
       surface.bytes_per_pixel < 2 || surface.bytes_per_pixel > 4) {
     return changed_;
   }
-  const PixelRect place = letterbox(surface.width, surface.height);
+  const PixelRect place = picture_place(surface.width, surface.height, scaling_);
   if (!(place == place_)) whole_ = true;
   drew_whole_ = whole_;
   if (whole_) {
-    place_ = place;
+    if (!(place == place_)) {
+      place_ = place;
+      stepped_down_ = !at_whole_scale(place) && scaling_ == Scaling::fit;
+      const int scale = whole_scale_above(place);
+      columns_ = stepped_down_ ? StepDown(place.w, kScreenWidth, scale) : StepDown();
+      rows_ = stepped_down_ ? StepDown(place.h, kScreenHeight, scale) : StepDown();
+    }
     if (!surface.bars_elsewhere) clear_bars(surface);
     // Draws the picture and reports its rectangle.
-    draw(screen, surface, {0, 0, kScreenWidth, kScreenHeight}, false);
+    if (stepped_down_)
+      draw_stepped_down(screen, surface, {0, 0, kScreenWidth, kScreenHeight});
+    else
+      draw(screen, surface, {0, 0, kScreenWidth, kScreenHeight}, false);
     if (!surface.bars_elsewhere) changed_.assign(1, {0, 0, surface.width, surface.height});
     whole_ = false;
     *shown_ = screen;
   } else {
     find_changed_tiles(screen);
-    for (const PixelRect& r : source_rects_) draw(screen, surface, r, true);
+    for (const PixelRect& r : source_rects_) {
+      if (stepped_down_)
+        draw_stepped_down(screen, surface, r);
+      else
+        draw(screen, surface, r, true);
+    }
     for (int y : changed_rows_) {
       const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
       std::memcpy(&(*shown_)[row], &screen[row], kScreenWidth);
