@@ -54,8 +54,20 @@ class ScaledPicture {
   // each row from the first to the last that differ from what is shown.
   void draw(const Framebuffer& screen, const SurfaceView& surface, PixelRect from,
             bool changed_only);
-  // Draws every picture pixel that shows any of the screen's rectangle `from`, stepped down.
-  void draw_stepped_down(const Framebuffer& screen, const SurfaceView& surface, PixelRect from);
+  // The same, stepped down: every picture pixel that shows any of `from` (with changed_only,
+  // any of its rows' changed stretches).
+  void draw_stepped_down(const Framebuffer& screen, const SurfaceView& surface, PixelRect from,
+                         bool changed_only);
+  // Draws the picture's pixels `out` (in the picture's own place) of a surface of Bytes bytes a
+  // pixel (0: as the surface says).
+  template <int Bytes>
+  void step_down(const Framebuffer& screen, const SurfaceView& surface, PixelRect out);
+  // Screen row sy stepped down across the picture's columns [x0, x1), as pixel values.
+  void step_across(const Framebuffer& screen, const SurfaceView& surface, int sy, int x0, int x1,
+                   std::vector<std::uint32_t>& out) const;
+  // Narrows [first, end) of screen row sy to the stretch that differs from what is shown;
+  // false when none does.
+  bool changed_stretch(const Framebuffer& screen, int sy, int& first, int& end) const;
 
   Scaling scaling_;
   std::unique_ptr<Framebuffer> shown_;  // the screen as last drawn
@@ -65,10 +77,11 @@ class ScaledPicture {
   bool stepped_down_ = false;  // place_ is no whole scale: drawn through the steps below
   StepDown columns_;
   StepDown rows_;
-  std::vector<PixelRect> source_rects_;  // in screen pixels
-  std::vector<PixelRect> changed_;       // in surface pixels
-  std::vector<int> changed_rows_;        // the screen's rows that differ from shown_
-  std::vector<std::uint8_t> row_;        // one scaled row, before it is copied down
+  std::vector<PixelRect> source_rects_;               // in screen pixels
+  std::vector<PixelRect> changed_;                    // in surface pixels
+  std::vector<int> changed_rows_;                     // the screen's rows that differ from shown_
+  std::vector<std::uint8_t> row_;                     // one scaled row, before it is copied down
+  std::array<std::vector<std::uint32_t>, 2> across_;  // screen rows stepped across, for step_down
 };
 
 }  // namespace vx

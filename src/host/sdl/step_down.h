@@ -34,18 +34,17 @@ class StepDown {
   std::vector<int> end_;
 };
 
-// The colours (pixel values) mixed by weights that sum to 65536, one channel mask at a time, so
-// that it holds for any pixel format whose channels the masks name.
-inline std::uint32_t mix(const std::array<std::uint32_t, 4>& colours,
-                         const std::array<std::uint32_t, 4>& weights,
+// Two pixel values mixed, `weight` 256ths of the second, one channel mask at a time and rounded
+// to the nearest step of each channel, so that it holds for any pixel format whose channels the
+// masks name.
+inline std::uint32_t mix(std::uint32_t first, std::uint32_t second, std::uint32_t weight,
                          const std::array<std::uint32_t, 4>& masks) {
   std::uint32_t out = 0;
   for (const std::uint32_t mask : masks) {
-    // Rounded to the nearest step of the channel: half its lowest bit, before the shift.
-    std::uint64_t sum = static_cast<std::uint64_t>(mask & (~mask + 1)) << 15;
-    for (std::size_t i = 0; i < 4; ++i)
-      sum += static_cast<std::uint64_t>(colours[i] & mask) * weights[i];
-    out |= static_cast<std::uint32_t>(sum >> 16) & mask;
+    const std::uint64_t sum = static_cast<std::uint64_t>(first & mask) * (256 - weight) +
+                              static_cast<std::uint64_t>(second & mask) * weight +
+                              (static_cast<std::uint64_t>(mask & (~mask + 1)) << 7);
+    out |= static_cast<std::uint32_t>(sum >> 8) & mask;
   }
   return out;
 }
