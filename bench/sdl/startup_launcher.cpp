@@ -3,8 +3,9 @@
 //
 //   VELIXOR_PROBE_PROGRAM=path/to/velixor VELIXOR_PROBE_OUT=file startup_launcher
 //
-// It takes no arguments of its own, so a harness that runs "a game" can run it in the game's
-// place; the program is exec'd in this process, which keeps its process id.
+// It takes no arguments of its own and passes its arguments on to the program, so a harness that
+// runs "a game" can run it in the game's place; the program is exec'd in this process, which
+// keeps its process id.
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,9 +29,8 @@ int main(int, char** argv) {
   clock_gettime(CLOCK_MONOTONIC, &now);
   const long long ns = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
   setenv("VELIXOR_PROBE_EXEC_NS", std::to_string(ns).c_str(), 1);
-  char* const args[] = {const_cast<char*>(program), nullptr};
-  execv(program, args);
+  argv[0] = const_cast<char*>(program);
+  execv(program, argv);
   std::fprintf(stderr, "startup_launcher: cannot run %s: %s\n", program, std::strerror(errno));
-  (void)argv;
   return 1;
 }

@@ -17,12 +17,18 @@ struct OptionSpec {
 };
 
 std::string parse_scale(Options& o, std::string_view value) {
+  if (value == "fit") {
+    o.fit = true;
+    o.scale = 0;
+    return {};
+  }
   int n = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
   if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > kMaxScale)
-    return "--scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" +
-           std::string(value) + "'";
+    return "--scale needs a whole number from 1 to " + std::to_string(kMaxScale) +
+           " or fit, not '" + std::string(value) + "'";
   o.scale = n;
+  o.fit = false;
   return {};
 }
 
@@ -63,7 +69,8 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--scale", "", "N",
      "the window's integer scale, 1 to 8 (default: the largest that fits the desktop); "
-     "when starting full screen, the window's size after Alt+Enter",
+     "when starting full screen, the window's size after Alt+Enter; fit instead of N: the "
+     "largest picture that fits the screen or the window, kept sharp",
      parse_scale},
     {"--no-sound", "", "", "play without sound (the game itself is unchanged)",
      [](Options& o, std::string_view) { return o.no_sound = true, std::string(); }},

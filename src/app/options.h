@@ -16,6 +16,7 @@ struct Options {
   bool window = false;      // start in a window rather than full screen
   bool mode_given = false;  // --window or --fullscreen was given: it wins over the settings
   int scale = 0;            // the window's integer scale; 0 = the largest that fits the desktop
+  bool fit = false;         // --scale fit: the largest picture that fits, at any size
   bool no_sound = false;    // the host plays nothing; the game and its pacing are untouched
   int computer = 0;         // the sides a computer officer plays: 1 left, 2 right, 3 both, 0 none
   // The computer's skill on the left and on the right, 1 to 5: 3 the officer.

@@ -6,9 +6,9 @@ namespace vx {
 
 Settings with_options(Settings settings, const Options& options) {
   if (options.mode_given) settings.fullscreen = !options.window;
-  if (options.scale > 0) {
+  if (options.scale > 0 || options.fit) {
     settings.scale = options.scale;
-    settings.fit = false;
+    settings.fit = options.fit;
     // The scale asked for sizes the window, not the size kept from another run.
     settings.width = settings.height = 0;
   }
@@ -20,6 +20,7 @@ SdlHostOptions host_options(const Settings& settings) {
   return {.start_windowed = !settings.fullscreen,
           .window_scale = settings.fit ? 0 : settings.scale,
           .mute = settings.mute,
+          .scaling = settings.fit ? Scaling::fit : Scaling::whole,
           .window_width = settings.width,
           .window_height = settings.height};
 }

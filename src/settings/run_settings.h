@@ -13,7 +13,7 @@ namespace vx {
 // The file's settings with the command line's options over them: they win for this run only.
 Settings with_options(Settings settings, const Options& options);
 
-// "fit" asks for the largest whole scale for now.
+// The window's options for the host: the mode, the scale (or fit), the mute, the size kept.
 SdlHostOptions host_options(const Settings& settings);
 
 // Each pad's buttons and default name; `shared`: every pad is the one person's.

@@ -20,6 +20,15 @@ TEST(Options, AcceptsEachSpellingAndValueForm) {
   EXPECT_TRUE(parse({"--no-sound"}).options.no_sound);
   EXPECT_EQ(parse({"--scale", "3"}).options.scale, 3);
   EXPECT_EQ(parse({"--scale=8"}).options.scale, 8);
+  EXPECT_TRUE(parse({"--scale", "fit"}).options.fit);
+  EXPECT_TRUE(parse({"--scale=fit"}).options.fit);
+  // The last --scale stands, whole or fit.
+  const Options whole_after_fit = parse({"--scale", "fit", "--scale", "2"}).options;
+  EXPECT_FALSE(whole_after_fit.fit);
+  EXPECT_EQ(whole_after_fit.scale, 2);
+  const Options fit_after_whole = parse({"--scale", "2", "--scale", "fit"}).options;
+  EXPECT_TRUE(fit_after_whole.fit);
+  EXPECT_EQ(fit_after_whole.scale, 0);
   EXPECT_EQ(parse({"--record", "a.keys"}).options.record, "a.keys");
   EXPECT_TRUE(parse({"--record", "a.keys", "--force"}).options.force);
   EXPECT_FALSE(parse({"--record", "a.keys"}).options.force);
@@ -27,6 +36,7 @@ TEST(Options, AcceptsEachSpellingAndValueForm) {
   ParsedOptions none = parse({});
   EXPECT_TRUE(none.error.empty());
   EXPECT_EQ(none.options.scale, 0);
+  EXPECT_FALSE(none.options.fit);
 }
 
 TEST(Options, NamesWhatIsWrong) {
@@ -45,6 +55,7 @@ TEST(Options, NamesWhatIsWrong) {
       {{"--window=yes"}, "--window takes no value"},
       {{"--scale", "-1"}, "'-1'"},
       {{"--scale", "99999999999"}, "'99999999999'"},
+      {{"--scale", "Fit"}, "from 1 to 8 or fit, not 'Fit'"},
       {{"--record"}, "--record needs"},
       {{"--play="}, "--play needs a file name"},
       {{"duel.keys"},

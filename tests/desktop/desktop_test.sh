@@ -61,7 +61,7 @@ wait_for_title() {
 
 # The game from its start to the name entry, the cursor waiting after the first ALFERES.
 to_name_entry() {
-  start "$game"
+  start "$game" "$@"
   wait_for_title
   xdotool key --window "$window" space
   wait_for_change "$work" names "$work/title.png" 60 || fail "no still name entry"
@@ -167,7 +167,9 @@ case "$case_name" in
     close_and_expect_clean_end
     ;;
   alt_enter_twice)
-    to_name_entry
+    # At scale 1: without a window manager this display takes a window of scale 2, which shows
+    # the very picture of full screen.
+    to_name_entry --scale 1
     xdotool type --window "$window" --delay 30 "ANA"
     wait_for_change "$work" before "$work/names.png" 30 || fail "the typing did not show"
     xdotool key --window "$window" alt+Return
@@ -184,6 +186,15 @@ case "$case_name" in
     echo "$case_name: windowed picture differs by $(pixels_differing "$work/before.png" \
       "$work/windowed.png") pixels, back in full screen by $differing"
     [ "$differing" = 0 ] || fail "after Alt+Enter twice $differing pixels differ"
+    close_and_expect_clean_end
+    ;;
+  window_without_window_manager)
+    # Nothing frames the window here, so the 1280 x 1024 display takes a window of scale 2.
+    start "$game" --window
+    wait_for_title
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+    echo "$case_name: window $geometry"
+    [ "$geometry" = 1280x960 ] || fail "a window of $geometry, not 1280x960"
     close_and_expect_clean_end
     ;;
   key_flood)
@@ -236,7 +247,8 @@ case "$case_name" in
     mkdir -p "$(dirname "$file")"
     printf '# mine\n[window]\nscale = 99\n[keys]\nfire = ["F"]\n' >"$file"
     cp "$file" "$work/settings.before"
-    to_name_entry
+    # At scale 1: a window of the largest scale would fill this display as full screen does.
+    to_name_entry --scale 1
     grep -qx "velixor: $file:3: scale must be a whole number from 1 to 8, or \"fit\"" \
       "$work/app.err" || fail "the broken line is not named with its file and line"
     [ "$(wc -l <"$work/app.err")" = 1 ] || fail "more than the one line about the broken line"
@@ -251,6 +263,10 @@ case "$case_name" in
     window_size() {
       xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd x
     }
+    # The file's own scale of 1: a window of the largest scale would fill this display as full
+    # screen does.
+    mkdir -p "$XDG_CONFIG_HOME/velixor"
+    printf '[window]\nscale = 1\n' >"$XDG_CONFIG_HOME/velixor/settings.toml"
     to_name_entry
     full=$(window_size)
     xdotool key --window "$window" alt+Return

@@ -48,7 +48,8 @@ void put_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-ScaledPicture::ScaledPicture() : shown_(std::make_unique<Framebuffer>()) {}
+ScaledPicture::ScaledPicture(Scaling scaling)
+    : scaling_(scaling), shown_(std::make_unique<Framebuffer>()) {}
 
 void ScaledPicture::find_changed_tiles(const Framebuffer& screen) {
   source_rects_.clear();
@@ -80,6 +81,17 @@ void ScaledPicture::find_changed_tiles(const Framebuffer& screen) {
   }
 }
 
+bool ScaledPicture::changed_stretch(const Framebuffer& screen, int sy, int& first, int& end) const {
+  const std::size_t row = static_cast<std::size_t>(sy) * kScreenWidth;
+  const std::uint8_t* source = &screen[row];
+  const std::uint8_t* shown = &(*shown_)[row];
+  if (std::memcmp(source + first, shown + first, static_cast<std::size_t>(end - first)) == 0)
+    return false;
+  while (first < end && source[first] == shown[first]) ++first;
+  while (end > first && source[end - 1] == shown[end - 1]) --end;
+  return first < end;
+}
+
 void ScaledPicture::draw(const Framebuffer& screen, const SurfaceView& surface, PixelRect from,
                          bool changed_only) {
   const int bytes = surface.bytes_per_pixel;
@@ -90,15 +102,8 @@ void ScaledPicture::draw(const Framebuffer& screen, const SurfaceView& surface, 
     const std::uint8_t* source = &screen[row];
     int first = from.x;
     int end = from.x + from.w;
-    if (changed_only) {
-      // Only the stretch of the row that changed: a star's tile is mostly left as it was.
-      const std::uint8_t* shown = &(*shown_)[row];
-      if (std::memcmp(source + first, shown + first, static_cast<std::size_t>(end - first)) == 0)
-        continue;
-      while (first < end && source[first] == shown[first]) ++first;
-      while (end > first && source[end - 1] == shown[end - 1]) --end;
-      if (first == end) continue;
-    }
+    // Only the stretch of the row that changed: a star's tile is mostly left as it was.
+    if (changed_only && !changed_stretch(screen, sy, first, end)) continue;
     const int x0 = place_.x + first_shown(first, place_.w, kScreenWidth);
     const int x1 = place_.x + first_shown(end, place_.w, kScreenWidth);
     const int y0 = place_.y + first_shown(sy, place_.h, kScreenHeight);
@@ -142,6 +147,104 @@ void ScaledPicture::draw(const Framebuffer& screen, const SurfaceView& surface, 
   if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
+void ScaledPicture::draw_stepped_down(const Framebuffer& screen, const SurfaceView& surface,
+                                      PixelRect from, bool changed_only) {
+  const auto draw_rows = [&](int first, int end, int sy0, int sy1) {
+    const PixelRect out{columns_.begin_of(first), rows_.begin_of(sy0),
+                        columns_.end_of(end) - columns_.begin_of(first),
+                        rows_.end_of(sy1) - rows_.begin_of(sy0)};
+    if (surface.bytes_per_pixel == 4)
+      step_down<4>(screen, surface, out);
+    else
+      step_down<0>(screen, surface, out);
+  };
+  if (changed_only) {
+    // Only the picture's pixels that show the stretches of rows that changed: a star's tile is
+    // mostly left as it was. Rows changed one after another go together, since a picture row
+    // between two screen rows shows both.
+    int run_first = 0;
+    int run_end = 0;
+    int run_from = -1;  // the first screen row of the run; -1: none
+    for (int sy = from.y; sy <= from.y + from.h; ++sy) {
+      int first = from.x;
+      int end = from.x + from.w;
+      if (sy < from.y + from.h && changed_stretch(screen, sy, first, end)) {
+        if (run_from < 0) {
+          run_from = sy;
+          run_first = first;
+          run_end = end;
+        }
+        run_first = std::min(run_first, first);
+        run_end = std::max(run_end, end);
+      } else if (run_from >= 0) {
+        draw_rows(run_first, run_end, run_from, sy);
+        run_from = -1;
+      }
+    }
+  } else {
+    draw_rows(from.x, from.x + from.w, from.y, from.y + from.h);
+  }
+  const int x0 = columns_.begin_of(from.x);
+  const int x1 = columns_.end_of(from.x + from.w);
+  const int y0 = rows_.begin_of(from.y);
+  const int y1 = rows_.end_of(from.y + from.h);
+  if (x0 < x1 && y0 < y1) changed_.push_back({place_.x + x0, place_.y + y0, x1 - x0, y1 - y0});
+}
+
+void ScaledPicture::step_across(const Framebuffer& screen, const SurfaceView& surface, int sy,
+                                int x0, int x1, std::vector<std::uint32_t>& out) const {
+  // Copies the loop keeps in registers: the stores might otherwise be any of them.
+  const std::array<std::uint32_t, 16> colours = surface.colours;
+  const std::array<std::uint32_t, 4> channels = surface.channels;
+  const Tap* const taps = &columns_[0];
+  const std::uint8_t* row = &screen[static_cast<std::size_t>(sy) * kScreenWidth];
+  out.resize(static_cast<std::size_t>(x1 - x0));
+  std::uint32_t* at = out.data();
+  for (int x = x0; x < x1; ++x) {
+    const Tap column = taps[x];
+    const std::uint32_t a = colours[row[column.first] & 15u];
+    const std::uint32_t b = colours[row[column.second] & 15u];
+    *at++ = a == b ? a : mix(a, b, static_cast<std::uint32_t>(column.weight), channels);
+  }
+}
+
+template <int Bytes>
+void ScaledPicture::step_down(const Framebuffer& screen, const SurfaceView& surface,
+                              PixelRect out) {
+  const int bytes = Bytes > 0 ? Bytes : surface.bytes_per_pixel;
+  const int x0 = out.x;
+  const int x1 = out.x + out.w;
+  // Each screen row is stepped across once for the picture rows that show it: the two last
+  // kept, a row of the picture mixing at most two.
+  std::array<int, 2> kept{-1, -1};
+  const auto across = [&](int sy, int keep) -> const std::uint32_t* {
+    for (std::size_t i = 0; i < 2; ++i)
+      if (kept[i] == sy) return across_[i].data();
+    const std::size_t slot = kept[0] == keep ? 1 : 0;
+    step_across(screen, surface, sy, x0, x1, across_[slot]);
+    kept[slot] = sy;
+    return across_[slot].data();
+  };
+  const std::array<std::uint32_t, 4> channels = surface.channels;
+  for (int y = out.y; y < out.y + out.h; ++y) {
+    const Tap row = rows_[y];
+    const std::uint32_t* upper = across(row.first, row.second);
+    const std::uint32_t* lower = across(row.second, row.first);
+    std::uint8_t* at = surface.pixels + static_cast<std::ptrdiff_t>(place_.y + y) * surface.pitch +
+                       static_cast<std::ptrdiff_t>(place_.x + x0) * bytes;
+    const auto wy = static_cast<std::uint32_t>(row.weight);
+    if (wy == 0 && Bytes == 4) {
+      std::memcpy(at, upper, static_cast<std::size_t>(x1 - x0) * 4);
+      continue;
+    }
+    for (int i = 0; i < x1 - x0; ++i, at += bytes) {
+      const std::uint32_t a = upper[i];
+      const std::uint32_t b = lower[i];
+      put_pixel(at, a == b ? a : mix(a, b, wy, channels), bytes);
+    }
+  }
+}
+
 void ScaledPicture::clear_bars(const SurfaceView& surface) {
   const int bytes = surface.bytes_per_pixel;
   const auto row_bytes = static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(bytes);
@@ -172,20 +275,34 @@ const std::vector<PixelRect>& ScaledPicture::update(const Framebuffer& screen,
       surface.bytes_per_pixel < 2 || surface.bytes_per_pixel > 4) {
     return changed_;
   }
-  const PixelRect place = letterbox(surface.width, surface.height);
+  const PixelRect place = picture_place(surface.width, surface.height, scaling_);
   if (!(place == place_)) whole_ = true;
   drew_whole_ = whole_;
   if (whole_) {
-    place_ = place;
+    if (!(place == place_)) {
+      place_ = place;
+      stepped_down_ = !at_whole_scale(place) && scaling_ == Scaling::fit;
+      const int scale = whole_scale_above(place);
+      columns_ = stepped_down_ ? StepDown(place.w, kScreenWidth, scale) : StepDown();
+      rows_ = stepped_down_ ? StepDown(place.h, kScreenHeight, scale) : StepDown();
+    }
     if (!surface.bars_elsewhere) clear_bars(surface);
     // Draws the picture and reports its rectangle.
-    draw(screen, surface, {0, 0, kScreenWidth, kScreenHeight}, false);
+    if (stepped_down_)
+      draw_stepped_down(screen, surface, {0, 0, kScreenWidth, kScreenHeight}, false);
+    else
+      draw(screen, surface, {0, 0, kScreenWidth, kScreenHeight}, false);
     if (!surface.bars_elsewhere) changed_.assign(1, {0, 0, surface.width, surface.height});
     whole_ = false;
     *shown_ = screen;
   } else {
     find_changed_tiles(screen);
-    for (const PixelRect& r : source_rects_) draw(screen, surface, r, true);
+    for (const PixelRect& r : source_rects_) {
+      if (stepped_down_)
+        draw_stepped_down(screen, surface, r, true);
+      else
+        draw(screen, surface, r, true);
+    }
     for (int y : changed_rows_) {
       const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
       std::memcpy(&(*shown_)[row], &screen[row], kScreenWidth);

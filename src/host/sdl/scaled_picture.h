@@ -1,5 +1,6 @@
-// The software path's picture: the game's framebuffer scaled by whole pixels into a window's
-// surface, redrawing only the tiles that changed since the last time.
+// The software path's picture: the game's framebuffer scaled by whole pixels (or, for --scale
+// fit, stepped down from them) into a window's surface, redrawing only the tiles that changed
+// since the last time.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "host/host.h"
 #include "host/sdl/letterbox.h"
+#include "host/sdl/step_down.h"
 
 namespace vx {
 
@@ -20,6 +22,8 @@ struct SurfaceView {
   int height = 0;
   int bytes_per_pixel = 4;
   std::array<std::uint32_t, 16> colours{};
+  // The masks of the format's channels, which the step down mixes one at a time.
+  std::array<std::uint32_t, 4> channels{0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
   // Whoever shows the surface clears the bars around the picture itself (an X server fills them
   // in the window), so the update leaves them as they are and never reports them.
   bool bars_elsewhere = false;
@@ -31,7 +35,7 @@ class ScaledPicture {
   // little, large enough that a whole new screen is a few hundred rectangles.
   static constexpr int kTile = 16;
 
-  ScaledPicture();
+  explicit ScaledPicture(Scaling scaling = Scaling::whole);
 
   // The surface is new, resized or was drawn over: the next update draws it all, bars included.
   void invalidate() { whole_ = true; }
@@ -50,15 +54,34 @@ class ScaledPicture {
   // each row from the first to the last that differ from what is shown.
   void draw(const Framebuffer& screen, const SurfaceView& surface, PixelRect from,
             bool changed_only);
+  // The same, stepped down: every picture pixel that shows any of `from` (with changed_only,
+  // any of its rows' changed stretches).
+  void draw_stepped_down(const Framebuffer& screen, const SurfaceView& surface, PixelRect from,
+                         bool changed_only);
+  // Draws the picture's pixels `out` (in the picture's own place) of a surface of Bytes bytes a
+  // pixel (0: as the surface says).
+  template <int Bytes>
+  void step_down(const Framebuffer& screen, const SurfaceView& surface, PixelRect out);
+  // Screen row sy stepped down across the picture's columns [x0, x1), as pixel values.
+  void step_across(const Framebuffer& screen, const SurfaceView& surface, int sy, int x0, int x1,
+                   std::vector<std::uint32_t>& out) const;
+  // Narrows [first, end) of screen row sy to the stretch that differs from what is shown;
+  // false when none does.
+  bool changed_stretch(const Framebuffer& screen, int sy, int& first, int& end) const;
 
+  Scaling scaling_;
   std::unique_ptr<Framebuffer> shown_;  // the screen as last drawn
   bool whole_ = true;
   bool drew_whole_ = false;
   PixelRect place_{};
-  std::vector<PixelRect> source_rects_;  // in screen pixels
-  std::vector<PixelRect> changed_;       // in surface pixels
-  std::vector<int> changed_rows_;        // the screen's rows that differ from shown_
-  std::vector<std::uint8_t> row_;        // one scaled row, before it is copied down
+  bool stepped_down_ = false;  // place_ is no whole scale: drawn through the steps below
+  StepDown columns_;
+  StepDown rows_;
+  std::vector<PixelRect> source_rects_;               // in screen pixels
+  std::vector<PixelRect> changed_;                    // in surface pixels
+  std::vector<int> changed_rows_;                     // the screen's rows that differ from shown_
+  std::vector<std::uint8_t> row_;                     // one scaled row, before it is copied down
+  std::array<std::vector<std::uint32_t>, 2> across_;  // screen rows stepped across, for step_down
 };
 
 }  // namespace vx

@@ -35,9 +35,6 @@ constexpr std::array<std::uint32_t, 16> argb_palette() {
 }
 constexpr std::array<std::uint32_t, 16> kArgb = argb_palette();
 
-// Room left around the window for its title bar and borders.
-constexpr int kWindowFrame = 80;
-
 struct Size {
   int w;
   int h;
@@ -47,30 +44,32 @@ int display_of(SDL_Window* window) {
   return window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
 }
 
-// The window's size in either state. Full screen asks for the whole desktop by itself as well,
-// so that where no window manager carries out the request the window still covers the screen
-// and the picture sits where the renderer believes it does. A window takes the size the player
-// gave it, where there is one.
-Size window_size(SDL_Window* window, bool fullscreen, int scale, Size given) {
-  if (fullscreen) {
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(display_of(window), &desktop) == 0 && desktop.w > 0 &&
-        desktop.h > 0) {
-      return {desktop.w, desktop.h};
-    }
-    return {kScreenWidth, kScreenHeight};
+// The size full screen asks for: the whole desktop, by itself as well, so that where no window
+// manager carries out the request the window still covers the screen and the picture sits
+// where the renderer believes it does.
+Size desktop_size(SDL_Window* window) {
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(display_of(window), &desktop) == 0 && desktop.w > 0 &&
+      desktop.h > 0) {
+    return {desktop.w, desktop.h};
   }
-  if (given.w > 0 && given.h > 0) return given;
-  return {kScreenWidth * scale, kScreenHeight * scale};
+  return {kScreenWidth, kScreenHeight};
 }
 
-// The largest whole scale of the game's screen whose window, frame included, fits the desktop's
-// usable area.
-int largest_fitting_scale(int display) {
+// The window's size in either state: full screen the whole desktop; a window the size the
+// player gave it, where there is one, else the size its scale (or fit) asks for.
+Size window_size(bool fullscreen, Size desktop, Size given, const PixelRect& windowed) {
+  if (fullscreen) return desktop;
+  if (given.w > 0 && given.h > 0) return given;
+  return {windowed.w, windowed.h};
+}
+
+// The desktop's area left for windows, its panels and docks taken off.
+SDL_Rect usable_area(SDL_Window* window) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
-  return std::max(1, std::min((usable.w - kWindowFrame) / kScreenWidth,
-                              (usable.h - kWindowFrame) / kScreenHeight));
+  if (SDL_GetDisplayUsableBounds(display_of(window), &usable) != 0)
+    return {0, 0, kScreenWidth, kScreenHeight};
+  return usable;
 }
 
 double refresh_seconds(SDL_Window* window) {
@@ -165,7 +164,7 @@ void SdlHost::open_display() {
                       " video driver, which shows nothing");
     }
 
-    const int fitting = largest_fitting_scale(0);
+    const int fitting = fitting_scale();
     window_scale_ = options_.window_scale > 0 ? std::min(options_.window_scale, fitting) : fitting;
     fullscreen_ = !options_.start_windowed;
     SDL_Rect usable{};
@@ -177,8 +176,8 @@ void SdlHost::open_display() {
       window_height_ =
           std::clamp(options_.window_height, kScreenHeight, std::max(usable.h, kScreenHeight));
     }
-    const Size size =
-        window_size(nullptr, fullscreen_, window_scale_, {window_width_, window_height_});
+    const Size size = window_size(fullscreen_, desktop_size(nullptr),
+                                  {window_width_, window_height_}, windowed_size());
     // Hidden until it is placed: full screen is asked for before the window is first seen.
     window_ = SDL_CreateWindow("VELIXOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -192,6 +191,8 @@ void SdlHost::open_display() {
     window_manager_ = window_manager_runs(window_);
     place_window();
     SDL_ShowWindow(window_);
+    // Mapped now: a window manager has framed it, and said how thick the frame is.
+    learn_frame();
   }
   std::fputs(render_complaint.c_str(), stderr);
   if (options_.window_scale > window_scale_) {
@@ -207,7 +208,7 @@ void SdlHost::open_renderer() {
   if (path_ == RenderPath::software) {
     // SDL would otherwise back the window's surface with a GL renderer of its own.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    picture_ = std::make_unique<ScaledPicture>();
+    picture_ = std::make_unique<ScaledPicture>(options_.scaling);
     if (SDL_GetWindowSurface(window_) == nullptr) throw NoDisplay(SDL_GetError());
     bars_by_server_ = server_fills(window_);
     return;
@@ -223,6 +224,7 @@ void SdlHost::open_renderer() {
 void SdlHost::release() {
   audio_.reset();
   pads_.reset();
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) {
@@ -230,6 +232,7 @@ void SdlHost::release() {
     SDL_DestroyWindow(window_);
   }
   texture_ = nullptr;
+  enlarged_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   surface_ = nullptr;
@@ -321,13 +324,17 @@ void SdlHost::handle(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_RESTORED) {
         redraw_ = true;
       }
+      learn_frame();
       break;
     case SDL_RENDER_TARGETS_RESET:
       redraw_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
-      // The texture went with the device.
+      // The textures went with the device.
       if (renderer_ == nullptr) break;
+      if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+      enlarged_ = nullptr;
+      enlarged_scale_ = 0;
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    kScreenWidth, kScreenHeight);
@@ -366,7 +373,7 @@ WindowChanges SdlHost::window_changes() const {
   if (fullscreen_ || window_ == nullptr) return changes;
   // The host's own placing and a switch of mode resize the window too: only a window left at a
   // size the host did not ask for was resized by the player.
-  const Size asked = window_size(window_, false, window_scale_, {window_width_, window_height_});
+  const Size asked = window_size(false, {}, {window_width_, window_height_}, windowed_size());
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
@@ -385,9 +392,42 @@ void SdlHost::toggle_fullscreen() {
   redraw_ = true;
 }
 
+int SdlHost::fitting_scale() const {
+  const SDL_Rect usable = usable_area(window_);
+  return largest_fitting_scale(usable.w, usable.h, frame_);
+}
+
+PixelRect SdlHost::windowed_size() const {
+  if (options_.scaling == Scaling::fit) {
+    const SDL_Rect usable = usable_area(window_);
+    return fitting_window(usable.w, usable.h, frame_);
+  }
+  return {0, 0, kScreenWidth * window_scale_, kScreenHeight * window_scale_};
+}
+
+void SdlHost::learn_frame() {
+  if (fullscreen_ || !window_manager_ || window_ == nullptr) return;
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+  const WindowFrame frame{left + right, top + bottom};
+  // A window not framed yet reports no frame; the frame does not change once it is known.
+  if (frame == WindowFrame{} || frame == frame_) return;
+  const PixelRect before = windowed_size();
+  frame_ = frame;
+  const int fitting = fitting_scale();
+  window_scale_ = options_.window_scale > 0 ? std::min(options_.window_scale, fitting) : fitting;
+  const PixelRect after = windowed_size();
+  if (after.w == before.w && after.h == before.h) return;
+  SDL_SetWindowSize(window_, after.w, after.h);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 void SdlHost::place_window() {
-  const Size size =
-      window_size(window_, fullscreen_, window_scale_, {window_width_, window_height_});
+  const Size size = window_size(fullscreen_, desktop_size(window_), {window_width_, window_height_},
+                                windowed_size());
   if (fullscreen_) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display_of(window_), &bounds) == 0) {
@@ -453,20 +493,22 @@ bool SdlHost::present_in_surface() {
   }
   if (redraw_) picture_->invalidate();
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  const SDL_PixelFormat& format = *surface->format;
   const SurfaceView view{static_cast<std::uint8_t*>(surface->pixels),
                          surface->pitch,
                          surface->w,
                          surface->h,
-                         surface->format->BytesPerPixel,
+                         format.BytesPerPixel,
                          surface_colours_,
+                         {format.Rmask, format.Gmask, format.Bmask, format.Amask},
                          bars_by_server_};
   const std::vector<PixelRect>& changed = picture_->update(*picture(), view);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (changed.empty()) return false;
   // Ahead of the picture, which SDL then hands over and waits for.
   if (bars_by_server_ && picture_->drew_whole()) {
-    fill_outside(window_, surface->w, surface->h, letterbox(surface->w, surface->h),
-                 surface_colours_[0]);
+    fill_outside(window_, surface->w, surface->h,
+                 picture_place(surface->w, surface->h, options_.scaling), surface_colours_[0]);
   }
   std::vector<SDL_Rect> rects;
   rects.reserve(changed.size());
@@ -492,20 +534,48 @@ bool SdlHost::present_with_renderer() {
       SDL_UnlockTexture(texture_);
     }
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   int width = 0;
   int height = 0;
   // Placed by hand at every present, from the size the renderer really has: SDL's own logical
   // size can lag behind the switch to full screen and show a corner of the picture.
-  if (screen_.pixels != nullptr && texture_ != nullptr &&
-      SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) {
-    const PixelRect place = letterbox(width, height);
+  const bool shown = screen_.pixels != nullptr && texture_ != nullptr &&
+                     SDL_GetRendererOutputSize(renderer_, &width, &height) == 0;
+  const PixelRect place = picture_place(width, height, options_.scaling);
+  SDL_Texture* picture = texture_;
+  if (shown && options_.scaling == Scaling::fit && !at_whole_scale(place)) {
+    if (SDL_Texture* enlarged = enlarged_picture(place)) picture = enlarged;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (shown) {
     const SDL_Rect target_rect{place.x, place.y, place.w, place.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target_rect);
+    SDL_RenderCopy(renderer_, picture, nullptr, &target_rect);
   }
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+SDL_Texture* SdlHost::enlarged_picture(const PixelRect& place) {
+  const int scale = whole_scale_above(place);
+  // Made once a scale; where the renderer cannot make it, not asked again at every present.
+  if (enlarged_scale_ != scale) {
+    if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+    enlarged_scale_ = scale;
+    enlarged_ =
+        SDL_RenderTargetSupported(renderer_) == SDL_TRUE
+            ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                kScreenWidth * scale, kScreenHeight * scale)
+            : nullptr;
+    if (enlarged_ != nullptr && SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear) != 0) {
+      SDL_DestroyTexture(enlarged_);
+      enlarged_ = nullptr;
+    }
+  }
+  if (enlarged_ == nullptr || SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
+  // The screen's texture is sampled nearest (the renderer's hint): whole blocks of pixels.
+  const int copied = SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return copied == 0 ? enlarged_ : nullptr;
 }
 
 }  // namespace vx

@@ -8,8 +8,10 @@
 
 #include "host/host.h"
 #include "host/pad_input.h"
+#include "host/sdl/letterbox.h"
 #include "host/sdl/monotonic_clock.h"
 #include "host/sdl/render_path.h"
+#include "host/sdl/window_frame.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -34,6 +36,9 @@ struct SdlHostOptions {
   bool start_windowed = false;
   int window_scale = 0;  // the window's integer scale; 0 = the largest that fits the desktop
   bool mute = false;     // nothing reaches the sound card; the schedule and its pacing stay
+  // fit: the largest picture that fits, full screen and in a window of any size, stepped down
+  // from whole pixels; the window opens as large as fits the desktop.
+  Scaling scaling = Scaling::whole;
   // The window's own size, as the player last left it; 0 by 0: by the scale.
   int window_width = 0;
   int window_height = 0;
@@ -101,10 +106,21 @@ class SdlHost : public Host {
   void toggle_fullscreen();
   // Sizes and places the window for full screen or a window, as fullscreen_ says.
   void place_window();
+  // The largest whole scale whose window fits the desktop, with the frame known so far.
+  int fitting_scale() const;
+  // The window's inside when it is not full screen.
+  PixelRect windowed_size() const;
+  // Takes the window manager's frame once it has framed the window, and makes a window that no
+  // longer fits (or could be larger) the size it would have had with the frame known.
+  void learn_frame();
   bool screen_changed() const;
   void present_when_due();
   void present();
   bool present_with_renderer();
+  // The screen's texture enlarged by whole pixels into a texture of its own, for the renderer
+  // to step down linearly to `place`; null where the renderer cannot, and the screen is then
+  // stretched as it is.
+  SDL_Texture* enlarged_picture(const PixelRect& place);
   bool present_in_surface();
   // The framebuffer, with the overlay laid over it when one is shown.
   const Framebuffer* picture();
@@ -114,6 +130,8 @@ class SdlHost : public Host {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* enlarged_ = nullptr;  // --scale fit's on the renderer, enlarged_scale_ times
+  int enlarged_scale_ = 0;
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlPads> pads_;
   bool video_ = false;
@@ -121,6 +139,7 @@ class SdlHost : public Host {
   bool fullscreen_ = true;
   bool window_manager_ = true;
   int window_scale_ = 1;
+  WindowFrame frame_{};  // nothing until a window manager has framed the window
   RenderPath path_ = RenderPath::gpu;
 
   // The software path's own: the picture scaled into the window's surface.
