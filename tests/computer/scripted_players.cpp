@@ -230,8 +230,11 @@ int ScriptedPlayer::blocking_pixels(int line, float y) const {
   int blocked = 0;
   for (float run = kNearSelf; run < length - kNearTarget; run += 2) {
     const float x = me.x + dir * run;
-    const int p = g_.p.screen.pixel_at(x, fold(y + (ty - y) * run / length));
-    if (is_stop_colour(p) || p == kCrystalColour) ++blocked;
+    const float at = y + (ty - y) * run / length;
+    for (int row = -t_.margin; row <= t_.margin; ++row) {
+      const int p = g_.p.screen.pixel_at(x, fold(at + static_cast<float>(row)));
+      if (is_stop_colour(p) || p == kCrystalColour) ++blocked;
+    }
   }
   return blocked;
 }

@@ -13,9 +13,7 @@ namespace {
 // The tests play two games at a time, as on a machine of two cores.
 constexpr int kWorkers = 2;
 
-// What a fixed set of seeded games of a pairing must show. Rows marked `awaiting` wait for the
-// officer's play at five levels: they print their figures and are skipped, not failed; unmark
-// each one once it holds.
+// What a fixed set of seeded games of a pairing must show.
 struct Expectation {
   const char* name;
   Pairing pairing;
@@ -26,7 +24,6 @@ struct Expectation {
   // The first contestant's first shots of an engagement where the test's own search finds a
   // clear line: the share of them that must hit; 0 for no check.
   double clear_line_hits = 0;
-  bool awaiting = false;
 };
 
 const Expectation kExpectations[] = {
@@ -35,8 +32,7 @@ const Expectation kExpectations[] = {
      .pairing = {officer_at(2), officer_at(1)},
      .first_game = 1000,
      .games = 30,
-     .least = 0.65,
-     .awaiting = true},
+     .least = 0.65},
     {.name = "Ladder_3_over_2",
      .pairing = {officer_at(3), officer_at(2)},
      .first_game = 1000,
@@ -74,50 +70,45 @@ const Expectation kExpectations[] = {
      .first_game = 3000,
      .games = 20,
      .least = 0.35,
-     .most = 0.65,
-     .awaiting = true},
+     .most = 0.65},
     {.name = "Rebound_against_3",
      .pairing = {person(PlayerKind::rebound), officer_at(3)},
      .first_game = 3000,
      .games = 20,
      .least = 0.3,
-     .most = 0.7,
-     .awaiting = true},
+     .most = 0.7},
     {.name = "Strong_against_4",
      .pairing = {person(PlayerKind::strong), officer_at(4)},
      .first_game = 3000,
      .games = 20,
      .least = 0.3,
-     .most = 0.7,
-     .awaiting = true},
+     .most = 0.7},
     {.name = "Beginner_against_5",
      .pairing = {person(PlayerKind::beginner), officer_at(5)},
      .first_game = 3000,
-     .games = 20,
+     .games = 30,
      .most = 0.05},
     {.name = "Rebound_against_5",
      .pairing = {person(PlayerKind::rebound), officer_at(5)},
      .first_game = 3000,
-     .games = 20,
+     .games = 30,
      .most = 0.05},
     {.name = "Strong_against_5",
      .pairing = {person(PlayerKind::strong), officer_at(5)},
      .first_game = 3000,
-     .games = 20,
+     .games = 30,
      .most = 0.05},
     // Against a player who never moves and fires level, every level ends each battle soon.
     {.name = "Statue_against_1",
      .pairing = {person(PlayerKind::statue), officer_at(1)},
      .first_game = 4000,
      .games = 10,
-     .most_officer_shots = 60,
-     .awaiting = true},
+     .most_officer_shots = 60},
     {.name = "Statue_against_2",
      .pairing = {person(PlayerKind::statue), officer_at(2)},
      .first_game = 4000,
      .games = 10,
-     .most_officer_shots = 60,
-     .awaiting = true},
+     .most_officer_shots = 60},
     {.name = "Statue_against_3",
      .pairing = {person(PlayerKind::statue), officer_at(3)},
      .first_game = 4000,
@@ -177,10 +168,6 @@ TEST_P(SoakTournament, HoldsItsExpectation) {
     unmet << "a game took " << s.most_turns << " turns; ";
   if (s.clear_line_hits < e.clear_line_hits * s.clear_line_turns)
     unmet << s.clear_line_hits << " of " << s.clear_line_turns << " clear-line first shots hit; ";
-  if (e.awaiting) {
-    if (unmet.str().empty()) std::printf("holds now: unmark it\n");
-    GTEST_SKIP() << "awaiting the five-level officer: " << unmet.str();
-  }
   EXPECT_EQ(unmet.str(), "");
 }
 
