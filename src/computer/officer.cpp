@@ -124,8 +124,13 @@ void ComputerOfficer::watch() {
 
 FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
                      const Engagement& memory, OfficerRandom& rng) {
-  return level >= kAce ? plan_ace_turn(g, side, shadow)
-                       : plan_person_turn(g, side, level, memory, rng);
+  if (level < kAce) return plan_person_turn(g, side, level, memory, rng);
+  const FiringPlan ace = plan_ace_turn(g, side, shadow);
+  if (ace.hits) return ace;
+  // No traced hit from any height the tank reaches here: the same shot again would end as the
+  // last one did, so the ace plays as the veteran would from what its shots have shown,
+  // correcting and moving sideways or farther to open a line.
+  return plan_person_turn(g, side, kVeteran, memory, rng);
 }
 
 FiringPlan ComputerOfficer::plan(Side side) {

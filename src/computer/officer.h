@@ -33,7 +33,8 @@ struct ComputerSetup {
 ComputerSetup computer_setup(int sides, std::array<int, 2> levels, bool human_pace,
                              double start_time_of_day);
 
-// The whole decision of one turn for a side at a level: the ace's search, or below it a
+// The whole decision of one turn for a side at a level: the ace's search (and where it finds
+// no hit, the veteran's aim), or below it a
 // person's aim from what the engagement has shown.
 FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
                      const Engagement& memory, OfficerRandom& rng);

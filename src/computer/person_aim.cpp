@@ -90,6 +90,16 @@ std::vector<SeenShot> Engagement::from_here(const BattleState& s, Side side) con
   return here;
 }
 
+std::vector<ShotPoint> Engagement::places_left(const BattleState& s, Side side) const {
+  std::vector<ShotPoint> places;
+  const ShotPoint from = place_of(s.ship(side));
+  const ShotPoint target = place_of(s.ship(other_side(side)));
+  for (const SeenShot& shot : shots_)
+    if (shot.side == side && !same_place(shot.from, from) && same_place(shot.target, target))
+      places.push_back(shot.from);
+  return places;
+}
+
 bool Engagement::shielded_here(const BattleState& s, Side side) const {
   const ShotPoint at = place_of(s.ship(side));
   return std::any_of(shields_.begin(), shields_.end(), [&](const auto& shield) {
@@ -141,13 +151,15 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTopFold = 41, kBottomFold = 701;
 constexpr float kTopEdge = 20.5f, kBottomEdge = 350.5f;
 
-constexpr int kShotsToPlayBetter = 15;
+constexpr int kShotsToPlayBetter = 12;
 constexpr int kLooksPerTurn = 1500;
 // Fuel a dodge leaves in the tank, for the moves that open a line later.
 constexpr int kFuelKept = 50;
 
 // The grid of places it looks at when it moves, in pixels.
 constexpr int kStride = 6;
+// How near a place it fired from and left a move may not go, in pixels either way.
+constexpr float kNearLeftPlace = 2;
 
 // Misses that make one who has missed for long look more closely and try the bounces too.
 constexpr int kShotsToSeeMore = 10;
@@ -322,8 +334,17 @@ struct Grid {
 constexpr Grid kCoarseGrid{kStride, kStride};
 constexpr Grid kEveryHeight{0, 1};
 
+// A place it fired from and left, and the few pixels around it: going back there would only
+// start the same lessons again, so a move never goes there.
+bool left_before(const std::vector<ShotPoint>& left, ShotPoint at) {
+  return std::any_of(left.begin(), left.end(), [&](ShotPoint p) {
+    return std::fabs(p.x - at.x) <= kNearLeftPlace && std::fabs(p.y - at.y) <= kNearLeftPlace;
+  });
+}
+
 Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at_least,
-                  Grid grid = kCoarseGrid, bool measure = true) {
+                  const std::vector<ShotPoint>& left, Grid grid = kCoarseGrid,
+                  bool measure = true) {
   const SideRange& range = kSideRanges[side_index(v.side)];
   const std::vector<Line> lines = lines_seen(v, target);
   // Every place of the grid within reach, the cheapest first.
@@ -338,7 +359,7 @@ Place clear_place(View& v, ShotPoint from, ShotPoint target, int reach, float at
       // The left ship starts a battle left of where it may be steered: it may still stay there.
       const bool x_allowed = dx == 0 || (at.x >= range.x_min && at.x <= range.x_max);
       if (!x_allowed || at.y < kYMin || at.y > v.g.s.y_max) continue;
-      if (distance(at, from) < at_least) continue;
+      if (distance(at, from) < at_least || left_before(left, at)) continue;
       places.emplace_back(cost, at);
     }
   }
@@ -391,6 +412,7 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
   const ShotPoint target = enemy.centre;
   const int budget = fuel_budget(me);
   const std::vector<SeenShot> own = memory.from_here(g.s, side);
+  const std::vector<ShotPoint> left = memory.places_left(g.s, side);
   const std::vector<Line> lines = lines_seen(v, target);
 
   std::array<LineRecord, 3> records;
@@ -432,12 +454,13 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
   // likes, aimed at any part of the enemy's picture.
   Place place;
   if (!chosen) {
-    place = clear_place(v, here, target, budget, 0);
+    place = clear_place(v, here, target, budget, 0, left);
     if (!place.clear) {
       v.margin = 0;
       v.aim_offsets = {0, 3 - enemy.above, enemy.below - 3};
-      Place narrower = clear_place(v, here, target, budget, 0, kEveryHeight, false);
-      if (!narrower.clear) narrower = clear_place(v, here, target, budget, 0, kCoarseGrid, false);
+      Place narrower = clear_place(v, here, target, budget, 0, left, kEveryHeight, false);
+      if (!narrower.clear)
+        narrower = clear_place(v, here, target, budget, 0, left, kCoarseGrid, false);
       if (narrower.clear) place = narrower;
       v.margin = skill.margin;
       v.aim_offsets = {0};
@@ -542,7 +565,7 @@ FiringPlan plan_person_turn(const Game& g, Side side, int level, const Engagemen
         } else if (last < skill.dodge_range) {
           const Place away =
               clear_place(v, here, target, std::min(skill.dodge_reach, budget - kFuelKept), 12,
-                          kCoarseGrid, false);
+                          left, kCoarseGrid, false);
           if (away.clear) {
             plan.x = away.at.x;
             plan.y = away.at.y;

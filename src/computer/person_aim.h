@@ -37,6 +37,8 @@ class Engagement {
   void shielded(Side side, ShotPoint at);
   // The side's shots fired with both ships where they stand now, oldest first.
   std::vector<SeenShot> from_here(const BattleState& s, Side side) const;
+  // The places the side fired from at the enemy where it stands now, other than its own.
+  std::vector<ShotPoint> places_left(const BattleState& s, Side side) const;
   bool shielded_here(const BattleState& s, Side side) const;
 
  private:
