@@ -15,8 +15,8 @@ StepDown::StepDown(int length, int screen_length, int scale)
   // no smaller.
   int reached = -1;  // the last screen pixel a picture pixel so far shows
   for (int i = 0; i < length; ++i) {
-    const long at = std::max(
-        0L, ((2L * i + 1) * enlarged * 256 - 256L * length + length) / (2L * length));
+    const long at =
+        std::max(0L, ((2L * i + 1) * enlarged * 256 - 256L * length + length) / (2L * length));
     const long pixel = at >> 8;
     Tap& tap = taps_[static_cast<std::size_t>(i)];
     tap.first = static_cast<int>(pixel / whole);
