@@ -31,6 +31,21 @@ inline constexpr std::size_t button_index(PadButton b) {
   return static_cast<std::size_t>(b);
 }
 
+// The buttons a pad holds, one bit each by button_index.
+inline constexpr std::uint16_t button_bit(PadButton b) {
+  return static_cast<std::uint16_t>(1u << button_index(b));
+}
+
+// The directions the stick holds, from each axis's -1, 0 or +1.
+inline constexpr std::uint16_t stick_bits(int x, int y) {
+  std::uint16_t bits = 0;
+  if (x < 0) bits |= button_bit(PadButton::left);
+  if (x > 0) bits |= button_bit(PadButton::right);
+  if (y < 0) bits |= button_bit(PadButton::up);
+  if (y > 0) bits |= button_bit(PadButton::down);
+  return bits;
+}
+
 // Pads are numbered from 0 in the order they are attached: a new pad takes the lowest number
 // no attached pad holds, so a pad unplugged leaves its number to the next one plugged in.
 struct PadEvent {

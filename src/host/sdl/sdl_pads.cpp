@@ -12,10 +12,6 @@ namespace {
 constexpr std::size_t kMostPresses = 64;
 constexpr std::size_t kMostEvents = 256;
 
-std::uint16_t bit(PadButton b) {
-  return static_cast<std::uint16_t>(1u << button_index(b));
-}
-
 std::optional<PadButton> button_of(Uint8 sdl_button) {
   switch (sdl_button) {
     case SDL_CONTROLLER_BUTTON_A:
@@ -45,16 +41,6 @@ std::optional<PadButton> button_of(Uint8 sdl_button) {
     default:
       return std::nullopt;
   }
-}
-
-// The held directions of the stick's two axes.
-std::uint16_t stick_bits(int x, int y) {
-  std::uint16_t bits = 0;
-  if (x < 0) bits |= bit(PadButton::left);
-  if (x > 0) bits |= bit(PadButton::right);
-  if (y < 0) bits |= bit(PadButton::up);
-  if (y > 0) bits |= bit(PadButton::down);
-  return bits;
 }
 
 }  // namespace
@@ -140,8 +126,8 @@ bool SdlPads::handle(const SDL_Event& event) {
       const std::optional<PadButton> button = button_of(event.cbutton.button);
       if (pad == nullptr || !button) return true;
       const std::uint16_t buttons = event.type == SDL_CONTROLLERBUTTONDOWN
-                                        ? pad->buttons | bit(*button)
-                                        : pad->buttons & ~bit(*button);
+                                        ? pad->buttons | button_bit(*button)
+                                        : pad->buttons & ~button_bit(*button);
       update(static_cast<int>(pad - pads_.data()), buttons, pad->stick);
       return true;
     }

@@ -34,10 +34,6 @@ constexpr std::array<StandardButton, kPadButtons> kStandard{{
     {15, PadButton::right},
 }};
 
-std::uint16_t bit(PadButton b) {
-  return static_cast<std::uint16_t>(1u << button_index(b));
-}
-
 // The direction an axis holds (-1, 0 or +1), from its value and the direction it held before.
 int stick_direction(int value, int held) {
   const int side = value < 0 ? -1 : 1;
@@ -48,17 +44,8 @@ int stick_direction(int value, int held) {
 std::uint16_t held_buttons(std::uint32_t standard) {
   std::uint16_t held = 0;
   for (const StandardButton& s : kStandard)
-    if ((standard >> s.index & 1u) != 0) held |= bit(s.button);
+    if ((standard >> s.index & 1u) != 0) held |= button_bit(s.button);
   return held;
-}
-
-std::uint16_t stick_bits(int x, int y) {
-  std::uint16_t bits = 0;
-  if (x < 0) bits |= bit(PadButton::left);
-  if (x > 0) bits |= bit(PadButton::right);
-  if (y < 0) bits |= bit(PadButton::up);
-  if (y > 0) bits |= bit(PadButton::down);
-  return bits;
 }
 
 }  // namespace
