@@ -1,6 +1,7 @@
 #include "pads/pad_keys.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pads/pad_map.h"
 
@@ -18,7 +19,7 @@ bool is_direction(PadButton b) {
 
 }  // namespace
 
-PadKeys::PadKeys(const Game& g, PadSetup setup) : g_(g), setup_(setup) {
+PadKeys::PadKeys(const Game& g, PadSetup setup) : g_(g), setup_(std::move(setup)) {
   g_.p.host.set_overlay(&overlay_);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <sstream>
 #include <type_traits>
+#include <utility>
 
 #include "host/cp437.h"
 
@@ -326,7 +327,9 @@ std::string pad_text(const PadSettings& pad) {
 const KeyBindings& default_key_bindings() {
   static const KeyBindings keys = [] {
     KeyBindings k;
-    const auto set = [&](Action a, std::vector<BoundKey> ks) { k[action_index(a)] = ks; };
+    const auto set = [&](Action a, std::vector<BoundKey> ks) {
+      k[action_index(a)] = std::move(ks);
+    };
     set(Action::fire, {character(SDLK_RETURN), character(SDLK_KP_ENTER)});
     set(Action::shield, {character(SDLK_e)});
     set(Action::move_left, {position(SDL_SCANCODE_COMMA)});
