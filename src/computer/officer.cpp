@@ -32,7 +32,12 @@ bool is_extended(char c) {
   return c == kUpArrow || c == kDownArrow || c == kRightArrow || c == kLeftArrow;
 }
 
-// The keys that steer from where the ship stands to the plan, then fire.
+std::uint64_t seed_from(double clock) {
+  return std::bit_cast<std::uint64_t>(clock) ^ 0x5645'4C49'584F'52ull;
+}
+
+}  // namespace
+
 std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& plan) {
   std::string keys;
   const int dx = static_cast<int>(plan.x - ship.x);
@@ -48,12 +53,6 @@ std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& pl
   keys += kEnter;
   return keys;
 }
-
-std::uint64_t seed_from(double clock) {
-  return std::bit_cast<std::uint64_t>(clock) ^ 0x5645'4C49'584F'52ull;
-}
-
-}  // namespace
 
 ComputerSetup computer_setup(int sides, std::array<int, 2> levels, bool human_pace,
                              double start_time_of_day) {

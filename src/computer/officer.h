@@ -39,6 +39,10 @@ ComputerSetup computer_setup(int sides, std::array<int, 2> levels, bool human_pa
 FiringPlan plan_turn(const Game& g, Side side, int level, ShadowBattle& shadow,
                      const Engagement& memory, OfficerRandom& rng);
 
+// The keys that steer the side's ship from where it stands to the plan (sideways, height,
+// angle, a shield), then fire: one character each, extended keys as their scan-code letter.
+std::string steering_keys(const ShipState& ship, Side side, const FiringPlan& plan);
+
 // The officer's name for a side: its own, at most 10 characters.
 std::string_view officer_name(Side side);
 

@@ -6,6 +6,7 @@
 #include "battle/battle.h"
 #include "battle/shot.h"
 #include "battle/shot_path.h"
+#include "computer/officer.h"
 
 namespace vx::test {
 namespace {
@@ -297,17 +298,9 @@ void ScriptedPlayer::plan_turn() {
   const bool shield = wants_shield(aim.y);
   shielded_ = shielded_ || shield;
 
-  plan_.clear();
   plan_pos_ = 0;
-  const int dy = static_cast<int>(aim.y - me.y);
-  plan_.append(static_cast<std::size_t>(std::abs(dy)), dy < 0 ? kUpArrow : kDownArrow);
-  const int turn = static_cast<int>(aim.angulo - me.angulo);
-  const bool right_raises = right_arrow_turn(side_) > 0;
-  const char raise = right_raises ? kRightArrow : kLeftArrow;
-  const char lower = right_raises ? kLeftArrow : kRightArrow;
-  plan_.append(static_cast<std::size_t>(std::abs(turn)), turn > 0 ? raise : lower);
-  if (shield) plan_ += 'e';
-  plan_ += kEnter;
+  plan_ = steering_keys(me, side_,
+                        FiringPlan{.x = me.x, .y = aim.y, .angulo = aim.angulo, .shield = shield});
 }
 
 void ScriptedPlayer::watch_shot() {
