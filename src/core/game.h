@@ -29,6 +29,15 @@ struct ShotSighting {
   std::uint64_t count = 0;  // shots seen so far: a new one has ended when it changes
 };
 
+struct Game;
+
+// Told of every phase as the game enters it: an online game sends its digest at a turn's start.
+class PhaseObserver {
+ public:
+  virtual ~PhaseObserver() = default;
+  virtual void entering(Game& g, Phase phase) = 0;
+};
+
 struct Game {
   explicit Game(Platform& platform) : p(platform) {}
   Game(const Game&) = delete;
@@ -46,6 +55,8 @@ struct Game {
 
   // The operation now reading keys, for tools that stop a game mid-way and for key sources.
   Reading waiting_in = Reading::none;
+  // Null (the default): nobody watches the phases.
+  PhaseObserver* phase_observer = nullptr;
 };
 
 // While alive, names the operation that reads keys; restores the previous one when it ends.

@@ -15,6 +15,8 @@ class Random {
   void reseed(float v);
   // The draw itself for a given r from random_unit, kept apart so its guard can be shown.
   static float draw_from(float r, float a, float b);
+  // Where the generator stands, for a digest of the game.
+  std::uint32_t state() const { return state_; }
 
  private:
   std::uint32_t state_ = 0x2545F491u;

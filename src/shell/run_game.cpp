@@ -27,7 +27,10 @@ Phase enter(Game& g, Phase phase) {
 }
 
 void run_game(Game& g) {
-  for (Phase phase = Phase::program_start; phase != Phase::quit;) phase = enter(g, phase);
+  for (Phase phase = Phase::program_start; phase != Phase::quit;) {
+    if (g.phase_observer != nullptr) g.phase_observer->entering(g, phase);
+    phase = enter(g, phase);
+  }
 }
 
 }  // namespace vx
