@@ -45,9 +45,11 @@ struct OnlineSetup {
   std::string program = "velixor";  // the name stderr's lines start with
 };
 
-// Thrown from a read when the online game cannot go on: `why` is one English line.
+// Thrown from a read when the online game cannot go on: `why` is one English line. Not a fault
+// when the other player left on purpose.
 struct OnlineEnded {
   std::string why;
+  bool fault = true;
 };
 
 // The key F10 arrives as: an online game never gives it to the game.
