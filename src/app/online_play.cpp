@@ -46,7 +46,7 @@ std::string online_state_dir(bool make) {
     base = std::string(home) + "/.local/state";
   else
     return {};
-  const std::string dir = base + "/velixor";
+  std::string dir = base + "/velixor";
   if (make) {
     for (std::size_t at = 1; at != std::string::npos;) {
       at = dir.find('/', at + 1);

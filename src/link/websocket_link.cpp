@@ -56,7 +56,7 @@ class WebSocketLink::Connection : public std::enable_shared_from_this<Connection
   void start() {
     resolver_.async_resolve(
         address_.host, address_.port,
-        [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
+        [self = shared_from_this()](beast::error_code ec, const tcp::resolver::results_type& r) {
           if (ec) return self->fail("cannot find the server", ec);
           self->connect(r);
         });
