@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "app/assembly.h"
+#include "app/online_play.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "host/sdl/sdl_host.h"
 #include "icon/ship_icon.h"
+#include "net/online_client.h"
+#include "net/online_host.h"
 #include "pads/pad_keys.h"
 #include "script/key_script.h"
 #include "script/script_stream.h"
@@ -71,6 +74,56 @@ void keep_window_changes(const std::string& path, const vx::ReadSettings& read,
     std::fprintf(stderr, "velixor: %s\n", error.c_str());
 }
 
+// The game through a server: this machine's seat answers its own reads, the other's come from
+// the stream. Returns the exit status.
+int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost& host,
+                vx::OnlineStart& start) {
+  const vx::Welcome& welcome = start.welcome;
+  if (start.created) {
+    std::printf("sala: %s\n", welcome.code.c_str());
+    std::fflush(stdout);
+  }
+  if (welcome.seat != vx::NetSeat::watcher)
+    vx::keep_seat_key(welcome.code, welcome.seat_key, std::cerr);
+  const std::string record =
+      o.record.empty() ? vx::default_online_recording(welcome.code) : o.record;
+  std::string error;
+  std::optional<vx::SessionFiles> files = vx::open_session_files("", record, error, o.force);
+  if (!files) {
+    std::fprintf(stderr, "velixor: %s\n", error.c_str());
+    return 2;
+  }
+  if (o.record.empty() && !record.empty())
+    std::fprintf(stderr, "velixor: this game is recorded in %s\n", record.c_str());
+  vx::OnlineHost online(host);
+  vx::Session session(online, std::move(*files), std::cerr);
+  vx::GameAssembly assembly(session.host(), {});
+  session.attach(assembly.platform->keyboard);
+  vx::PadKeys pads(*assembly.game, vx::pad_setup(settings, false));
+  assembly.platform->keyboard.set_person_keys(&pads);
+  vx::BoundKeys keys(*assembly.game, settings.keys);
+  host.set_key_translation(&keys);
+  vx::OnlineSetup setup;
+  setup.seat = welcome.seat;
+  setup.code = welcome.code;
+  setup.catching_up = !start.created;
+  if (start.created) setup.start_of_day = host.time_of_day();
+  vx::OnlineClient client(*assembly.game, online, *start.link, setup, std::cerr);
+  client.on_status = [&host](const std::string& title) { host.set_title(title); };
+  host.set_title("VELIXOR — sala " + welcome.code);
+  int status = 0;
+  try {
+    vx::run_game(*assembly.game);
+  } catch (const vx::OnlineEnded& e) {
+    std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
+    status = e.fault ? 1 : 0;
+  } catch (const vx::WindowClosed&) {
+  }
+  client.leave();
+  host.set_key_translation(nullptr);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,10 +161,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velixor: %s\n", session_error.c_str());
     return 2;
   }
+  std::optional<vx::OnlineStart> online;
+  if (vx::plays_online(o)) {
+    if (o.online && o.server.empty())
+      std::fprintf(stderr, "velixor: no --server given: the room is made on %s\n",
+                   vx::default_server_url().c_str());
+    std::string error;
+    online = vx::start_online(o, error);
+    if (!online) {
+      std::fprintf(stderr, "velixor: %s\n", error.c_str());
+      return 1;
+    }
+  }
   try {
     vx::SdlHost host(vx::host_options(settings));
     constexpr int kIconSize = 64;
     host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
+    if (online) {
+      const int status = play_online(o, settings, host, *online);
+      keep_window_changes(settings_file, *read_settings, host);
+      return status;
+    }
     vx::Session session(host, std::move(*session_files), std::cerr);
     // The officer's generator starts from the window's own clock, outside the recording.
     vx::GameAssembly assembly(session.host(), {.sides = o.computer,

@@ -54,6 +54,12 @@ std::string file_name(std::string_view option, std::string& to, std::string_view
   return {};
 }
 
+std::string room_value(std::string_view option, std::string& to, std::string_view value) {
+  if (value.empty()) return std::string(option) + " needs a room's code";
+  to = value;
+  return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--help", "-h", "", "show this text and exit",
      [](Options& o, std::string_view) { return o.help = true, std::string(); }},
@@ -88,6 +94,18 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, std::string_view) { return o.force = true, std::string(); }},
     {"--play", "", "FILE", "show the game recorded in FILE, then play on from its end",
      [](Options& o, std::string_view v) { return file_name("--play", o.play, v); }},
+    {"--online", "", "",
+     "create a room on a server and play the left ship; prints 'sala: CODE' for the other "
+     "player to join",
+     [](Options& o, std::string_view) { return o.online = true, std::string(); }},
+    {"--join", "", "CODE|URL", "play the right ship of room CODE (or ws://HOST:PORT/CODE)",
+     [](Options& o, std::string_view v) { return room_value("--join", o.join, v); }},
+    {"--watch", "", "CODE", "watch room CODE: the game so far, then as it is played",
+     [](Options& o, std::string_view v) { return room_value("--watch", o.watch, v); }},
+    {"--server", "", "URL", "the server of an online game, ws:// or wss:// (ws://127.0.0.1:8650)",
+     [](Options& o, std::string_view v) { return file_name("--server", o.server, v); }},
+    {"--ca", "", "FILE", "trust FILE's certificate too, for a wss:// server",
+     [](Options& o, std::string_view v) { return file_name("--ca", o.ca, v); }},
     {"--settings", "", "",
      "show the settings file's path, then the settings in force in its format, and exit",
      [](Options& o, std::string_view) { return o.show_settings = true, std::string(); }},
@@ -127,6 +145,20 @@ void append_wrapped(std::string& text, std::string left, std::string_view help) 
     used += word.size();
   }
   text += line + "\n";
+}
+
+// Online, the other seat's answers come from the server: nothing else may answer the reads.
+std::string online_refusal(const Options& o) {
+  const int ways = int(o.online) + int(!o.join.empty()) + int(!o.watch.empty());
+  if (ways > 1) return "--online, --join and --watch cannot be used together";
+  if (ways == 0) {
+    if (!o.server.empty()) return "--server needs --online, --join or --watch";
+    if (!o.ca.empty()) return "--ca needs --online, --join or --watch";
+    return {};
+  }
+  if (o.computer != 0) return "--computer cannot be used with --online, --join or --watch";
+  if (!o.play.empty()) return "--play cannot be used with --online, --join or --watch";
+  return {};
 }
 
 }  // namespace
@@ -199,6 +231,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
   }
   const Options& o = result.options;
   if (level && !o.help && !o.version) result.error = computer_level_refusal(o.computer, *level);
+  if (result.error.empty()) result.error = online_refusal(o);
   return result;
 }
 

@@ -24,6 +24,11 @@ struct Options {
   std::string record;           // the recording to write as the game is played; empty: none
   bool force = false;           // the recording may replace a file that holds something
   std::string play;             // the recording (or any key script) to play back; empty: none
+  bool online = false;          // create a room on a server and play the left ship
+  std::string join;             // the room (CODE or ws://HOST:PORT/CODE) to play the right ship of
+  std::string watch;            // the room to watch
+  std::string server;           // the server's URL; empty: the default
+  std::string ca;               // a certificate to trust for wss://, beside the system's
   bool show_settings = false;   // print the settings file's path and the settings in force
   bool reset_settings = false;  // write the default settings to the settings file
 };
@@ -55,6 +60,11 @@ inline constexpr std::string_view kLevelWithoutComputer =
     "--level sets the computer's skill and needs --computer";
 inline constexpr std::string_view kLevelPairWithoutBoth =
     "--level L,R gives each ship its own computer and needs --computer both";
+
+// Whether the game is played through a server: --online, --join or --watch.
+inline bool plays_online(const Options& o) {
+  return o.online || !o.join.empty() || !o.watch.empty();
+}
 
 // The text --help prints.
 std::string usage_text();

@@ -60,6 +60,15 @@ TEST(Options, NamesWhatIsWrong) {
       {{"--play="}, "--play needs a file name"},
       {{"duel.keys"},
        "'duel.keys' is not an option; to play a recorded game, use --play duel.keys"},
+      {{"--online", "--computer", "2"}, "--computer cannot be used with --online"},
+      {{"--join", "AB12CD34", "--computer", "1"}, "--computer cannot be used with --online"},
+      {{"--watch", "AB12CD34", "--play", "a.keys"}, "--play cannot be used with --online"},
+      {{"--play", "a.keys", "--online"}, "--play cannot be used with --online"},
+      {{"--online", "--join", "AB12CD34"}, "cannot be used together"},
+      {{"--server", "ws://h:1/"}, "--server needs --online"},
+      {{"--ca", "x.pem"}, "--ca needs --online"},
+      {{"--join"}, "--join needs a value"},
+      {{"--watch="}, "--watch needs a room's code"},
   };
   for (const Case& c : cases) {
     ParsedOptions parsed = parse(c.args);

@@ -10,6 +10,7 @@
 
 #include "app/assembly.h"
 #include "app/options.h"
+#include "app/session.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/png_writer.h"
 #include "outputs.h"
@@ -47,8 +48,18 @@ constexpr std::string_view kUsage =
     "  --level L|L,R            with --computer, its skill: 1 beginner, 2 cadet, 3 officer\n"
     "                           (default), 4 veteran, 5 ace; L,R for the left and the right\n"
     "                           ship (with --computer both)\n"
+    "  --record FILE            write the run as a recording to FILE (a new or empty file)\n"
+    "  --online                 create a room on the server and play the left ship; prints\n"
+    "                           'sala: CODE'\n"
+    "  --join CODE|URL          play the right ship of room CODE (or ws://HOST:PORT/CODE)\n"
+    "  --watch CODE             watch room CODE\n"
+    "  --server URL             the server, ws:// or wss:// (ws://127.0.0.1:8650)\n"
+    "  --ca FILE                trust FILE's certificate too, for wss://\n"
+    "  --timeout SECONDS        the longest wait for the server (60)\n"
     "  --help                   this text\n"
     "\n"
+    "Online, the script answers only the reads the seat owns; the other seat's come from\n"
+    "the server, and the run ends where the script or the game ends.\n"
     "The last line of stdout is 'ended: script|program|max-polls SECONDS'.\n"
     "Exit status: 0 the script or the program ended the run, 3 --max-polls cut it short,\n"
     "2 a bad option or token, 1 a fault or an output that could not be written.\n";
@@ -59,6 +70,13 @@ std::uint64_t parse_max_polls(std::string_view text) {
   if (!all_digits(text) || text.size() > 13 || digits_value(text) > kMaxPollsLimit)
     throw BadOption("bad value for --max-polls '" + std::string(text) + "'");
   return digits_value(text);
+}
+
+double parse_timeout(std::string_view text) {
+  if (!all_digits(text) || text.empty() || text.size() > 6 || digits_value(text) == 0)
+    throw BadOption("bad value for --timeout '" + std::string(text) +
+                    "' (whole seconds, 1 or more)");
+  return static_cast<double>(digits_value(text));
 }
 
 // --computer and --level read as the game program reads them, refused in this tool's words.
@@ -89,13 +107,25 @@ bool write_output(const std::string& path, std::ostream& err,
 struct RunResult {
   RunEnd end;
   double seconds;
+  bool online_fault = false;  // the online game ended by a fault, told on stderr
+};
+
+// The clock a recording's header reads: the run's start, whatever the script pins first.
+class StartClock : public ForwardingHost {
+ public:
+  StartClock(Host& inner, double start) : ForwardingHost(inner), start_(start) {}
+  double time_of_day() override { return start_; }
+
+ private:
+  double start_;
 };
 
 // The game and everything it draws through, on the heap: the screen is large. The script is read
 // as the game asks for keys, and the tones go straight to their file (or nowhere), so the run's
 // memory does not grow with its length.
 RunResult play(const ReplayOptions& options, const std::vector<KeyFile>& key_files,
-               std::optional<double> start_of_day, std::ostream& err, bool& outputs_ok) {
+               std::optional<double> start_of_day, std::ostream& out, std::ostream& err,
+               bool& outputs_ok) {
   auto host = std::make_unique<HeadlessHost>(options.clock);
   host->set_max_polls(options.max_polls);
   // A start: token holds from the run's first moment, wherever the script has it.
@@ -111,16 +141,34 @@ RunResult play(const ReplayOptions& options, const std::vector<KeyFile>& key_fil
   host->set_sound_sink([&](const LoggedSound& entry) {
     if (tones.is_open()) write_sound_entry(tones, entry);
   });
+  const double start = start_of_day.value_or(options.clock);
+  std::unique_ptr<OnlineReplay> online;
+  if (options.online.kind != OnlineReplayChoice::Kind::none)
+    online = std::make_unique<OnlineReplay>(options.online, *host, start, out, err);
+  Host& played_on = online ? online->host() : *host;
+  // The recording's header reads the start clock, not the script's first pinned reading.
+  std::unique_ptr<StartClock> start_clock;
+  std::unique_ptr<Recorder> recorder;
+  if (!options.record.empty()) {
+    RecordFile file(options.record);
+    if (!file.open()) throw OnlineRefused(file.error());
+    start_clock = std::make_unique<StartClock>(*host, start);
+    recorder = std::make_unique<Recorder>(std::move(file), *start_clock, err);
+  }
+  SessionHost recorded(played_on, nullptr, recorder.get());
   // The officer is seeded from the start clock itself, so that no pinned reading of the script
   // is spent on it.
-  GameAssembly assembly(*host, {.sides = options.computer,
-                                .levels = options.levels,
-                                .human_pace = false,
-                                .start_of_day = start_of_day.value_or(options.clock)});
+  GameAssembly assembly(recorded, {.sides = options.computer,
+                                   .levels = options.levels,
+                                   .human_pace = false,
+                                   .start_of_day = start});
+  assembly.platform->keyboard.set_observer(recorder.get());
   const Platform& platform = *assembly.platform;
   const Game& game = *assembly.game;
 
-  RunEnd end = run_to_end(*assembly.game);
+  bool online_fault = false;
+  RunEnd end = online ? online->run(*assembly.game, online_fault) : run_to_end(*assembly.game);
+  recorder.reset();
 
   outputs_ok = true;
   if (!options.png.empty() && !write_indexed_png(options.png, platform.screen.pixels())) {
@@ -138,7 +186,7 @@ RunResult play(const ReplayOptions& options, const std::vector<KeyFile>& key_fil
       outputs_ok = false;
     }
   }
-  return {end, host->now()};
+  return {end, host->now(), online_fault};
 }
 
 }  // namespace
@@ -180,6 +228,22 @@ ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
       o.state = value();
     else if (a == "--tones")
       o.tones = value();
+    else if (a == "--record")
+      o.record = value();
+    else if (a == "--online")
+      o.online.kind = OnlineReplayChoice::Kind::create;
+    else if (a == "--join") {
+      o.online.kind = OnlineReplayChoice::Kind::join;
+      o.online.room = value();
+    } else if (a == "--watch") {
+      o.online.kind = OnlineReplayChoice::Kind::watch;
+      o.online.room = value();
+    } else if (a == "--server")
+      o.online.server = value();
+    else if (a == "--ca")
+      o.online.ca = value();
+    else if (a == "--timeout")
+      o.online.timeout = parse_timeout(value());
     else if (a == "--computer")
       o.computer = parse_computer_sides(value());
     else if (a == "--level") {
@@ -188,6 +252,11 @@ ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
     } else
       throw BadOption("bad option '" + std::string(a) + "'");
   }
+  if (o.online.kind != OnlineReplayChoice::Kind::none && o.computer != 0)
+    throw BadOption("--computer cannot be used with --online, --join or --watch");
+  if (o.online.kind == OnlineReplayChoice::Kind::none &&
+      (!o.online.server.empty() || !o.online.ca.empty()))
+    throw BadOption("--server and --ca need --online, --join or --watch");
   if (level && !o.help) {
     if (const std::string_view why = computer_level_refusal(o.computer, *level); !why.empty())
       throw BadOption(std::string(why));
@@ -225,14 +294,18 @@ int run_replay(std::span<const std::string_view> args, std::ostream& out, std::o
 
   try {
     bool outputs_ok = false;
-    RunResult result = play(options, key_files.files(), start_of_day, err, outputs_ok);
+    RunResult result = play(options, key_files.files(), start_of_day, out, err, outputs_ok);
     if (!outputs_ok) return 1;
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
     out << "ended: " << run_end_name(result.end) << " " << seconds << "\n";
     out.flush();
     // A run cut short never reached the end of its script: it must not pass for one that did.
+    if (result.online_fault) return 1;
     return result.end == RunEnd::max_polls ? 3 : 0;
+  } catch (const OnlineRefused& e) {
+    err << "velixor-replay: " << e.what() << "\n";
+    return 1;
   } catch (const UnreadableKeyFile& e) {  // a key file changed or vanished since it was checked
     return refused(e.what());
   } catch (const BadToken& e) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "online_replay.h"
+
 namespace vx {
 
 struct ReplayOptions {
@@ -20,6 +22,8 @@ struct ReplayOptions {
   std::string png, text, state, tones;  // output files; empty: not written
   int computer = 0;                 // the sides a computer officer plays: 1 left, 2 right, 3 both
   std::array<int, 2> levels{3, 3};  // left, right: 1 to 5, 3 the officer
+  std::string record;               // the run's own recording; empty: none
+  OnlineReplayChoice online;        // an online seat's run, through a server
   bool help = false;
   std::vector<std::string_view> tokens;  // the command line's script, after the key files
 };

@@ -140,6 +140,10 @@ SdlHost::~SdlHost() {
   release();
 }
 
+void SdlHost::set_title(const std::string& title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlHost::set_window_icon(const std::uint32_t* argb, int width, int height) {
   if (window_ == nullptr || argb == nullptr || width <= 0 || height <= 0) return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "host/host.h"
 #include "host/pad_input.h"
@@ -75,6 +76,9 @@ class SdlHost : public Host {
   void set_key_translation(KeyTranslation* translation) { translation_ = translation; }
   // What the player changed of the window so far.
   WindowChanges window_changes() const;
+
+  // The window's title, UTF-8: an online game shows its room and what it waits for there.
+  void set_title(const std::string& title);
 
   // The window's icon, 0xAARRGGBB row by row.
   void set_window_icon(const std::uint32_t* argb, int width, int height);

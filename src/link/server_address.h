@@ -1,0 +1,22 @@
+// Where an online game's server is: ws://HOST[:PORT][/PATH] or wss://..., split by hand (the
+// Boost of Debian's release has no URL parser); IPv6 hosts go in brackets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+struct ServerAddress {
+  bool tls = false;
+  std::string host;
+  std::string port;
+  std::string path = "/";
+  std::string text() const;  // the URL again, for messages
+};
+
+// nullopt, with `error` in one English line, for anything but a ws:// or wss:// URL with a host.
+std::optional<ServerAddress> parse_server_address(std::string_view url, std::string& error);
+
+}  // namespace vx
