@@ -89,7 +89,11 @@ struct Referee::Match {
   };
 
   Match(Referee& r, double start_of_day)
-      : headless(start_of_day), clock(headless, r), platform(clock), game(platform), keys(r),
+      : headless(start_of_day),
+        clock(headless, r),
+        platform(clock),
+        game(platform),
+        keys(r),
         turn_starts(r) {
     // A room's game may be long; its tones are of no use here.
     headless.set_sound_sink([](const LoggedSound&) {});
@@ -185,8 +189,9 @@ Taken Referee::take(NetSeat from, std::string_view token) {
     return {{}, "only the game's start holds a start:, and a stream has no header or stamps"};
   if (from != want_owner_) return {{}, "the read is " + seat_named(want_owner_)};
   if (is_key_step(step) != (want_ == Want::key))
-    return {{}, want_ == Want::key ? "the game reads a key here, not the clock"
-                                   : "the game reads the clock here, not a key"};
+    return {{},
+            want_ == Want::key ? "the game reads a key here, not the clock"
+                               : "the game reads the clock here, not a key"};
   given_ = step;
   given_by_ = from;
   reads_played_ = 0;
@@ -194,10 +199,10 @@ Taken Referee::take(NetSeat from, std::string_view token) {
   changed_.notify_all();
   wait_for_game(lock);
   if (reads_played_ == reads_of(step)) return {{std::string(token)}, {}};
-  return {played_part(step, reads_played_),
-          ended_ ? "the game ended part way through the token"
-                 : "the token runs into a read that is " + seat_named(want_owner_) +
-                       "; its rest is dropped"};
+  return {played_part(step, reads_played_), ended_ ? "the game ended part way through the token"
+                                                   : "the token runs into a read that is " +
+                                                         seat_named(want_owner_) +
+                                                         "; its rest is dropped"};
 }
 
 std::optional<NetSeat> Referee::owner() const {
@@ -214,6 +219,17 @@ bool Referee::ended() const {
 std::vector<std::uint64_t> Referee::turn_digests() const {
   const std::lock_guard lock(mutex_);
   return digests_;
+}
+
+std::optional<std::uint64_t> Referee::turn_digest(std::uint64_t n) const {
+  const std::lock_guard lock(mutex_);
+  if (n == 0 || n > digests_.size()) return std::nullopt;
+  return digests_[n - 1];
+}
+
+std::uint64_t Referee::turn_starts() const {
+  const std::lock_guard lock(mutex_);
+  return digests_.size();
 }
 
 std::uint64_t Referee::digest() const {

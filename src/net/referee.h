@@ -51,8 +51,10 @@ class Referee {
   // Whose answer the game waits for: left before the start; nullopt once it has ended.
   std::optional<NetSeat> owner() const;
   bool ended() const;
-  // game_digest at each turn start so far, the first turn start's first.
+  // game_digest at each turn start so far, the first turn start's first; and at the n-th, from 1.
   std::vector<std::uint64_t> turn_digests() const;
+  std::optional<std::uint64_t> turn_digest(std::uint64_t n) const;
+  std::uint64_t turn_starts() const;
   // The digest of the game where it now waits: for tests that compare it with a replay.
   std::uint64_t digest() const;
 
