@@ -12,20 +12,31 @@ NetSeat other(NetSeat s) {
   return s == NetSeat::left ? NetSeat::right : NetSeat::left;
 }
 
-std::string server_line(ServerMessage m) {
+std::string server_line(ServerMessage::Kind kind, NetSeat seat = NetSeat::left,
+                        std::string_view text = {}, std::uint64_t turn = 0) {
+  ServerMessage m;
+  m.kind = kind;
+  m.seat = seat;
+  m.text = text;
+  m.turn = turn;
+  return write_message(m);
+}
+
+std::string welcome_line(NetSeat seat, const std::string& code, const std::string& key) {
+  ServerMessage m;
+  m.kind = ServerMessage::Kind::welcome;
+  m.seat = seat;
+  m.code = code;
+  m.seat_key = key;
   return write_message(m);
 }
 
 std::string peer_line(NetSeat s, std::string_view state) {
-  ServerMessage m{.kind = ServerMessage::Kind::peer, .seat = s};
-  m.text = state;
-  return server_line(m);
+  return server_line(ServerMessage::Kind::peer, s, state);
 }
 
 std::string refused_line(std::string_view why) {
-  ServerMessage m{.kind = ServerMessage::Kind::refused};
-  m.text = why;
-  return server_line(m);
+  return reason_message(ServerMessage::Kind::refused, why);
 }
 
 }  // namespace
@@ -61,18 +72,16 @@ void Room::take_seat(Connection c, NetSeat s, Outbox& out) {
   if (mine.connection && *mine.connection != c) {
     // The same player from a new connection (a page reloaded before the old one was noticed
     // gone): the old one is let go.
-    ServerMessage bye{.kind = ServerMessage::Kind::bye};
-    bye.text = "the seat was taken back from another connection";
-    out.push_back({*mine.connection, server_line(bye), true});
+    out.push_back({*mine.connection,
+                   reason_message(ServerMessage::Kind::bye,
+                                  "the seat was taken back from another connection"),
+                   true});
     catch_up_.erase(*mine.connection);
   }
   mine.connection = c;
   mine.presence = Presence::here;
   mine.coming_back = mine.computer;
-  out.push_back({c, server_line({.kind = ServerMessage::Kind::welcome,
-                                 .seat = s,
-                                 .code = code_,
-                                 .seat_key = mine.key})});
+  out.push_back({c, welcome_line(s, code_, mine.key)});
   catch_up_[c] = 0;
   const SeatState& theirs = seat(other(s));
   if (theirs.presence == Presence::dropped || theirs.presence == Presence::left)
@@ -106,10 +115,7 @@ void Room::watch(Connection c, Outbox& out) {
     return out.push_back(
         {c, refused_line("the room has its " + std::to_string(kMaxWatchers) + " watchers"), true});
   watchers_.push_back(c);
-  out.push_back({c, server_line({.kind = ServerMessage::Kind::welcome,
-                                 .seat = NetSeat::watcher,
-                                 .code = code_,
-                                 .seat_key = "none"})});
+  out.push_back({c, welcome_line(NetSeat::watcher, code_, "none")});
   catch_up_[c] = 0;
   for (NetSeat s : kSeats) {
     const SeatState& st = seat(s);
@@ -127,7 +133,7 @@ void Room::catch_up(Connection c, std::size_t most, Outbox& out) {
   for (std::size_t sent = 0; sent < most && next < stream_.size(); ++sent, ++next)
     out.push_back({c, stream_[next]});
   if (next == stream_.size()) {
-    out.push_back({c, server_line({.kind = ServerMessage::Kind::live})});
+    out.push_back({c, server_line(ServerMessage::Kind::live)});
     catch_up_.erase(at);
   }
 }
@@ -166,7 +172,10 @@ void Room::token(Connection c, NetSeat for_seat, const std::string& text, Outbox
                                           std::string(seat_word(for_seat)) + " seat")});
   const Taken taken = referee_.take(for_seat, text);
   for (const std::string& played : taken.played) {
-    ClientMessage m{.kind = ClientMessage::Kind::token, .seat = for_seat, .token = played};
+    ClientMessage m;
+    m.kind = ClientMessage::Kind::token;
+    m.seat = for_seat;
+    m.token = played;
     stream_.push_back(write_message(m));
     tell_others(c, stream_.back(), true, out);
   }
@@ -205,7 +214,7 @@ void Room::check_digests(Outbox& out) {
       if (!ours) break;  // the game has not come this far yet
       if (*ours != it->second) {
         const std::string line =
-            server_line({.kind = ServerMessage::Kind::desync, .turn = it->first});
+            server_line(ServerMessage::Kind::desync, NetSeat::left, {}, it->first);
         tell_others(0, line, false, out);
         end("the game stopped: the " + std::string(seat_word(s)) +
                 " seat's game is not the referee's",
@@ -255,9 +264,8 @@ void Room::end(std::string_view reason, Outbox& out) {
 }
 
 void Room::close_all(std::string_view reason, Outbox& out) {
-  ServerMessage bye{.kind = ServerMessage::Kind::bye};
-  bye.text = reason;
-  for (Connection c : connections()) out.push_back({c, server_line(bye), true});
+  const std::string bye = reason_message(ServerMessage::Kind::bye, reason);
+  for (Connection c : connections()) out.push_back({c, bye, true});
   for (SeatState& st : seats_) st.connection.reset();
   watchers_.clear();
   catch_up_.clear();

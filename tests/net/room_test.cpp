@@ -27,8 +27,16 @@ bool closed(const Outbox& out, Connection c) {
   return false;
 }
 
+// A message as the wire gives it.
+ClientMessage said(const std::string& line) {
+  std::string error;
+  const std::optional<ClientMessage> m = read_client_message(line, error);
+  EXPECT_TRUE(m) << line << ": " << error;
+  return m.value_or(ClientMessage{});
+}
+
 ClientMessage tok(NetSeat seat, const std::string& token) {
-  return {.kind = ClientMessage::Kind::token, .seat = seat, .token = token};
+  return said("tok " + std::string(seat_word(seat)) + " " + token);
 }
 
 struct RoomTest : ::testing::Test {
@@ -87,7 +95,7 @@ TEST_F(RoomTest, RelaysEachOwnersTokensToTheOtherSeatAndCatchesWatchersUp) {
 
   // A watcher sends nothing: anything it says ends it.
   out.clear();
-  room.message(kWatcher, {.kind = ClientMessage::Kind::leave}, 0, out);
+  room.message(kWatcher, said("leave"), 0, out);
   EXPECT_TRUE(closed(out, kWatcher));
   EXPECT_FALSE(room.has(kWatcher));
 
@@ -111,10 +119,8 @@ TEST_F(RoomTest, RefusesWhatAConnectionMayNotDo) {
       {"the other seat's token", kLeft, tok(NetSeat::right, "idle:1")},
       {"a token out of turn", kLeft, tok(NetSeat::left, "idle:1")},
       {"a bad token", kRight, tok(NetSeat::right, "Nothing")},
-      {"the computer for a seat that is here",
-       kLeft,
-       {.kind = ClientMessage::Kind::computer, .seat = NetSeat::right}},
-      {"a second hello", kRight, {.kind = ClientMessage::Kind::hello}},
+      {"the computer for a seat that is here", kLeft, said("computer right")},
+      {"a second hello", kRight, said("hello 0.1.0 create")},
   };
   for (const Case& c : cases) {
     out.clear();
@@ -140,14 +146,13 @@ TEST_F(RoomTest, CatchesAWrongDigestAndComparesEarlyOnesWhenTheGameGetsThere) {
   play_to(game.stream.size());
   const std::uint64_t first = game.turn_digests.front(), second = game.turn_digests.at(1);
   out.clear();
-  room.message(kLeft, {.kind = ClientMessage::Kind::digest, .turn = 1, .digest = first}, 0, out);
-  room.message(kRight, {.kind = ClientMessage::Kind::digest, .turn = 1, .digest = first}, 0, out);
-  room.message(kRight, {.kind = ClientMessage::Kind::digest, .turn = 999, .digest = 1}, 0, out);
+  room.message(kLeft, said("digest 1 " + digest_hex(first)), 0, out);
+  room.message(kRight, said("digest 1 " + digest_hex(first)), 0, out);
+  room.message(kRight, said("digest 999 " + digest_hex(1)), 0, out);
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(room.over(0));
 
-  room.message(kRight, {.kind = ClientMessage::Kind::digest, .turn = 2, .digest = second ^ 1}, 0,
-               out);
+  room.message(kRight, said("digest 2 " + digest_hex(second ^ 1)), 0, out);
   for (Connection c : {kLeft, kRight}) {
     const std::vector<std::string> told = texts_to(out, c);
     ASSERT_EQ(told.size(), 2u);
@@ -165,7 +170,7 @@ TEST_F(RoomTest, KeepsADroppedSeatForItsPlayerThenLetsTheComputerPlayIt) {
 
   // Within the rejoin window the seat is its player's: the computer is refused.
   out.clear();
-  const ClientMessage computer{.kind = ClientMessage::Kind::computer, .seat = NetSeat::right};
+  const ClientMessage computer = said("computer right");
   room.message(kLeft, computer, 10 + kRejoinSeconds - 1, out);
   ASSERT_EQ(texts_to(out, kLeft).size(), 1u);
   EXPECT_TRUE(texts_to(out, kLeft)[0].starts_with("refused ")) << texts_to(out, kLeft)[0];
@@ -217,7 +222,7 @@ TEST_F(RoomTest, KeepsADroppedSeatForItsPlayerThenLetsTheComputerPlayIt) {
 }
 
 TEST_F(RoomTest, EndsOnceNoSeatIsHereOrDroppedWithinTheWindow) {
-  room.message(kLeft, {.kind = ClientMessage::Kind::leave}, 0, out);
+  room.message(kLeft, said("leave"), 0, out);
   EXPECT_EQ(texts_to(out, kRight), std::vector<std::string>{"peer left left"});
   EXPECT_TRUE(closed(out, kLeft));
   EXPECT_FALSE(room.over(0));
