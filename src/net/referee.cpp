@@ -23,7 +23,7 @@ std::uint64_t reads_of(const ScriptStep& step) {
   return step.kind == ScriptStep::Kind::pin ? 1 : step.times;
 }
 
-std::string with_count(std::string token, std::uint64_t times) {
+std::string with_count(const std::string& token, std::uint64_t times) {
   return times == 1 ? token : token + "*" + std::to_string(times);
 }
 

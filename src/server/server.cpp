@@ -72,6 +72,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   Connection id_;
   websocket::stream<beast::tcp_stream> ws_;
   beast::flat_buffer buffer_;
+  Request request_;
   std::deque<std::string> queue_;
   bool open_ = false, writing_ = false, closing_ = false;
 };
@@ -205,7 +206,9 @@ void WsSession::start(Request request) {
   ws_.text(true);
   ws_.set_option(websocket::stream_base::decorator(
       [](websocket::response_type& r) { r.set(http::field::server, "velixor-server"); }));
-  ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+  // Kept until the handshake is done.
+  request_ = std::move(request);
+  ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->server_.gone(self->id_);
     self->open_ = true;
     self->write_next();
