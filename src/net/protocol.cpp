@@ -247,6 +247,13 @@ std::string write_message(const ClientMessage& m) {
   return "leave";
 }
 
+std::string reason_message(ServerMessage::Kind kind, std::string_view reason) {
+  ServerMessage m;
+  m.kind = kind;
+  m.text = reason;
+  return write_message(m);
+}
+
 std::string write_message(const ServerMessage& m) {
   using K = ServerMessage::Kind;
   switch (m.kind) {

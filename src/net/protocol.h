@@ -77,6 +77,8 @@ std::optional<ServerMessage> read_server_message(std::string_view text, std::str
 
 std::string write_message(const ClientMessage& m);
 std::string write_message(const ServerMessage& m);
+// "refused REASON" or "bye REASON".
+std::string reason_message(ServerMessage::Kind kind, std::string_view reason);
 
 // The digest as the wire writes it: 16 lower-case hex digits.
 std::string digest_hex(std::uint64_t digest);

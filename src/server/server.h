@@ -1,0 +1,26 @@
+// velixor-server's network side: HTTP and WebSocket (Boost.Beast over Asio) on one thread, the
+// rooms behind them, the browser build at /.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "net/protocol.h"
+
+namespace vx {
+
+struct ServerOptions {
+  std::string bind = "127.0.0.1";
+  int port = kDefaultServerPort;  // 0: one the system picks, printed in the listening line
+  std::string web_dir;            // empty: / answers a page that says how to get the build
+  std::size_t max_rooms = 100;
+  std::string log_dir;  // empty: no room's stream is kept
+  std::string version;  // the clients' hello must name this one
+};
+
+// Listens, prints the listening line on out, and serves until SIGTERM or SIGINT, which every
+// connection is told of. Returns the exit status; errors go to err, one line each.
+int run_server(const ServerOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace vx
