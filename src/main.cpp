@@ -115,7 +115,7 @@ int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost&
   try {
     vx::run_game(*assembly.game);
   } catch (const vx::OnlineEnded& e) {
-    std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
+    if (!e.why.empty()) std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
     status = e.fault ? 1 : 0;
   } catch (const vx::WindowClosed&) {
   }

@@ -11,20 +11,13 @@
 #include <ctime>
 #include <fstream>
 
+#include "link/server_address.h"
 #include "net/protocol.h"
 
 namespace vx {
 namespace {
 
 constexpr double kHelloSeconds = 15;
-
-// --join's value may be the whole address of the room: ws://HOST:PORT/CODE.
-void split_room(std::string& room, std::string& server) {
-  if (!room.starts_with("ws://") && !room.starts_with("wss://")) return;
-  const std::size_t slash = room.rfind('/');
-  server = room.substr(0, slash) + "/";
-  room = room.substr(slash + 1);
-}
 
 std::string key_path(const std::string& code, bool make) {
   const std::string dir = online_state_dir(make);
@@ -80,7 +73,7 @@ void keep_seat_key(const std::string& code, const std::string& key, std::ostream
 std::optional<OnlineStart> start_online(const Options& o, std::string& error) {
   std::string room = o.online ? std::string() : !o.join.empty() ? o.join : o.watch;
   std::string server = o.server;
-  split_room(room, server);
+  split_room_address(room, server);
   if (!o.online && !is_room_code(room)) {
     error = "'" + room + "' is not a room's code";
     return std::nullopt;

@@ -61,4 +61,11 @@ std::optional<ServerAddress> parse_server_address(std::string_view url, std::str
   return a;
 }
 
+void split_room_address(std::string& room, std::string& server) {
+  if (!room.starts_with("ws://") && !room.starts_with("wss://")) return;
+  const std::size_t slash = room.rfind('/');
+  server = room.substr(0, slash) + "/";
+  room = room.substr(slash + 1);
+}
+
 }  // namespace vx

@@ -19,4 +19,8 @@ struct ServerAddress {
 // nullopt, with `error` in one English line, for anything but a ws:// or wss:// URL with a host.
 std::optional<ServerAddress> parse_server_address(std::string_view url, std::string& error);
 
+// --join's value may be the whole address of the room, ws://HOST:PORT/CODE: then `room` keeps
+// the code and `server` gets the rest. Anything else is left as it is.
+void split_room_address(std::string& room, std::string& server);
+
 }  // namespace vx

@@ -238,8 +238,7 @@ bool OnlineClient::await_answer(NetSeat seat) {
     if (!gone_.empty()) throw OnlineEnded{gone_};
     const PeerState peer = peers_[index(seat)];
     if (!catching_up_ && peer == PeerState::left && seat != setup_.seat)
-      throw OnlineEnded{"the " + std::string(kSideWord[index(seat)]) + " player has left the game",
-                        false};
+      throw OnlineEnded{{}, false};  // told when the player left
     if (setup_.give_up_seconds > 0 && real_seconds() - started > setup_.give_up_seconds)
       throw OnlineEnded{"no answer from the server for " +
                         std::to_string(static_cast<int>(setup_.give_up_seconds)) + " seconds"};

@@ -48,7 +48,7 @@ struct OnlineSetup {
 // Thrown from a read when the online game cannot go on: `why` is one English line. Not a fault
 // when the other player left on purpose.
 struct OnlineEnded {
-  std::string why;
+  std::string why;  // one line; empty when it has been told already
   bool fault = true;
 };
 

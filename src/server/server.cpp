@@ -137,7 +137,8 @@ class Server {
   bool stopping_ = false;
 };
 
-// One HTTP request: the WebSocket upgrade at /ws (or /ws/CODE), else a file of the browser build.
+// One HTTP request: a WebSocket upgrade at any path (/ws, /ws/CODE, /CODE: the room's code comes
+// in the hello), else a file of the browser build.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
@@ -157,11 +158,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void answer(Request request) {
     const std::string_view target(request.target().data(), request.target().size());
     if (websocket::is_upgrade(request)) {
-      if (target == "/ws" || target.starts_with("/ws/")) {
-        stream_.expires_never();
-        return server_.upgrade(stream_.release_socket(), std::move(request));
-      }
-      return reply(http::status::not_found, "text/plain; charset=utf-8", "not found\n", request);
+      stream_.expires_never();
+      return server_.upgrade(stream_.release_socket(), std::move(request));
     }
     if (request.method() != http::verb::get && request.method() != http::verb::head)
       return reply(http::status::method_not_allowed, "text/plain; charset=utf-8",

@@ -18,23 +18,11 @@ struct OnlineReplay::Parts {
   std::ostream* err = nullptr;
 };
 
-namespace {
-
-// --join's value may be the whole address of the room: ws://HOST:PORT/CODE.
-void split_room(std::string& room, std::string& server) {
-  if (!room.starts_with("ws://") && !room.starts_with("wss://")) return;
-  const std::size_t slash = room.rfind('/');
-  server = room.substr(0, slash) + "/";
-  room = room.substr(slash + 1);
-}
-
-}  // namespace
-
 OnlineReplay::OnlineReplay(const OnlineReplayChoice& choice, HeadlessHost& host,
                            double start_of_day, std::ostream& out, std::ostream& err) {
   std::string room = choice.room;
   std::string server = choice.server;
-  split_room(room, server);
+  split_room_address(room, server);
   if (server.empty()) server = "ws://127.0.0.1:" + std::to_string(kDefaultServerPort) + "/";
   if (choice.kind != OnlineReplayChoice::Kind::create && !is_room_code(room))
     throw OnlineRefused("'" + room + "' is not a room's code");
@@ -81,10 +69,12 @@ RunEnd OnlineReplay::run(Game& g, bool& fault) {
   try {
     end = run_to_end(g);
   } catch (const OnlineEnded& e) {
-    *parts_->err << "velixor-replay: " << e.why << "\n";
+    if (!e.why.empty()) *parts_->err << "velixor-replay: " << e.why << "\n";
     fault = e.fault;
   }
   parts_->client->leave();
+  // The client holds the game's keyboard and screen: it goes before the game does.
+  parts_->client.reset();
   return end;
 }
 

@@ -17,6 +17,7 @@
 #include "script/key_script.h"
 #include "script/run.h"
 #include "script/script_stream.h"
+#include "seat_stream.h"
 
 namespace vx {
 
@@ -49,6 +50,9 @@ constexpr std::string_view kUsage =
     "                           (default), 4 veteran, 5 ace; L,R for the left and the right\n"
     "                           ship (with --computer both)\n"
     "  --record FILE            write the run as a recording to FILE (a new or empty file)\n"
+    "  --stream FILE            write the run's answers by seat as an online room carries\n"
+    "                           them ('tok SEAT TOKEN'), and 'digest N HEX' at each\n"
+    "                           turn's start\n"
     "  --online                 create a room on the server and play the left ship; prints\n"
     "                           'sala: CODE'\n"
     "  --join CODE|URL          play the right ship of room CODE (or ws://HOST:PORT/CODE)\n"
@@ -156,18 +160,32 @@ RunResult play(const ReplayOptions& options, const std::vector<KeyFile>& key_fil
     recorder = std::make_unique<Recorder>(std::move(file), *start_clock, err);
   }
   SessionHost recorded(played_on, nullptr, recorder.get());
+  std::ofstream stream_file;
+  std::unique_ptr<SeatStreamWriter> stream;
+  if (!options.stream.empty()) {
+    stream_file.open(options.stream, std::ios::binary);
+    if (!stream_file) throw OnlineRefused("cannot write '" + options.stream + "'");
+    stream = std::make_unique<SeatStreamWriter>(stream_file, start, recorder.get());
+  }
+  SeatStreamClock streamed(recorded, stream.get());
   // The officer is seeded from the start clock itself, so that no pinned reading of the script
   // is spent on it.
-  GameAssembly assembly(recorded, {.sides = options.computer,
+  GameAssembly assembly(streamed, {.sides = options.computer,
                                    .levels = options.levels,
                                    .human_pace = false,
                                    .start_of_day = start});
-  assembly.platform->keyboard.set_observer(recorder.get());
+  if (stream) {
+    stream->watch(*assembly.game);
+    assembly.platform->keyboard.set_observer(stream.get());
+  } else {
+    assembly.platform->keyboard.set_observer(recorder.get());
+  }
   const Platform& platform = *assembly.platform;
   const Game& game = *assembly.game;
 
   bool online_fault = false;
   RunEnd end = online ? online->run(*assembly.game, online_fault) : run_to_end(*assembly.game);
+  stream.reset();
   recorder.reset();
 
   outputs_ok = true;
@@ -230,6 +248,8 @@ ReplayOptions parse_replay_options(std::span<const std::string_view> args) {
       o.tones = value();
     else if (a == "--record")
       o.record = value();
+    else if (a == "--stream")
+      o.stream = value();
     else if (a == "--online")
       o.online.kind = OnlineReplayChoice::Kind::create;
     else if (a == "--join") {

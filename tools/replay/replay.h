@@ -23,6 +23,7 @@ struct ReplayOptions {
   int computer = 0;                 // the sides a computer officer plays: 1 left, 2 right, 3 both
   std::array<int, 2> levels{3, 3};  // left, right: 1 to 5, 3 the officer
   std::string record;               // the run's own recording; empty: none
+  std::string stream;               // the run's answers by seat and turn digests; empty: none
   OnlineReplayChoice online;        // an online seat's run, through a server
   bool help = false;
   std::vector<std::string_view> tokens;  // the command line's script, after the key files
