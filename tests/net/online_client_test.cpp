@@ -240,7 +240,17 @@ struct ClientGame {
     try {
       run_to_end(*game);
     } catch (const OnlineEnded& e) {
+      // An empty reason has been told already: the last line said is the reason.
       ended = e.why;
+      if (ended.empty()) {
+        const std::string told = err.str();
+        const std::size_t end = told.find_last_not_of('\n');
+        const std::size_t start = told.rfind('\n', end);
+        ended = told.substr(
+            start == std::string::npos ? 0 : start + 1,
+            end == std::string::npos ? 0 : end - (start == std::string::npos ? 0 : start + 1) + 1);
+      }
+      if (ended.empty()) ended = "(ended without a reason)";
     }
     client->leave();
     return ended;
