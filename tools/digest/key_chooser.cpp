@@ -8,6 +8,7 @@
 
 #include "battle/shot.h"
 #include "host/cp437.h"
+#include "platform/float_maths.h"
 
 namespace vx::soak {
 namespace {
@@ -52,10 +53,10 @@ bool clear_shot(const Game& g, Side side, float y, float angle) {
   const float degrees = left ? angle : 180 - angle;
   const float nose = degrees * 6.283f / 360;
   const float d = g.s.shot_offset + (left ? 8.0f : 6.0f);
-  const float start_x = me.x + std::cos(nose) * d;
-  const float start_y = y + (left ? 0.0f : 2.0f) + std::sin(nose) * d;
+  const float start_x = me.x + float_cos(nose) * d;
+  const float start_y = y + (left ? 0.0f : 2.0f) + float_sin(nose) * d;
   const float slope_angle = degrees * 3.14f / 180;
-  const float slope = std::tan(slope_angle);
+  const float slope = float_tan(slope_angle);
   const Screen& screen = g.p.screen;
   const auto beyond_far_side = [&](float x) { return left ? x > 629 : x < 11; };
   // What the pixel at a step means: +1 the enemy, -1 the shot stops, 0 it flies on.
@@ -77,7 +78,7 @@ bool clear_shot(const Game& g, Side side, float y, float angle) {
     }
     if (beyond_far_side(x)) return false;
   }
-  const float rebound_slope = left ? std::tan(std::fabs(slope_angle) * sign) : slope;
+  const float rebound_slope = left ? float_tan(std::fabs(slope_angle) * sign) : slope;
   for (float t = 1;; t += 1) {
     const float base_x = start_x + dir * left_at + dir * t;
     const float py = rebound_slope * t - sign * left_y + offset;
