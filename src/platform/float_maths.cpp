@@ -2,8 +2,9 @@
 // multiple of pi/2, and a short polynomial in double gives the result, rounded once to float.
 // Tangent: the same reduction, then a polynomial in float with the extra care glibc takes near
 // pi/4 and for the cotangent. These follow the algorithms of Arm's Optimized Routines (MIT) and of
-// Sun's fdlibm as glibc 2.36 carries them; the constants are theirs, so that the results are too.
-// This file is built without contracting a * b + c into one rounding, which would change them.
+// Sun's fdlibm as glibc 2.36 carries them; the constants are theirs, so that the results are too
+// (their notices: third_party_notices/float-maths-notices.txt). This file is built without
+// contracting a * b + c into one rounding, which would change them.
 #include "platform/float_maths.h"
 
 #include <bit>
