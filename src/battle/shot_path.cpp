@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/shot.h"
+#include "platform/float_maths.h"
 #include "platform/screen.h"
 
 namespace vx {
@@ -65,10 +66,10 @@ ShotState aim_shot(const BattleState& s, Side side) {
   const float d = s.shot_offset + k.nose_extra;
   ShotState shot;
   shot.side = side;
-  shot.start_x = ship.x + std::cos(nose_angle) * d;
-  shot.start_y = ship.y + k.nose_dy + std::sin(nose_angle) * d;
+  shot.start_x = ship.x + float_cos(nose_angle) * d;
+  shot.start_y = ship.y + k.nose_dy + float_sin(nose_angle) * d;
   shot.slope_angle = degrees * 3.14f / 180;
-  shot.slope = std::tan(shot.slope_angle);
+  shot.slope = float_tan(shot.slope_angle);
   return shot;
 }
 
@@ -119,7 +120,7 @@ void begin_rebound(ShotState& shot, ShotPoint at) {
   shot.rebound_step = shot.step;
   shot.rebound_y = at.y;
   shot.rebound_slope = gun_path(shot.side).rebound_from_magnitude
-                           ? std::tan(std::fabs(shot.slope_angle) * shot.rebound_sign)
+                           ? float_tan(std::fabs(shot.slope_angle) * shot.rebound_sign)
                            : shot.slope;
   shot.leg = 2;
   shot.step = 1;

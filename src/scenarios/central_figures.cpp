@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/reseed.h"
+#include "platform/float_maths.h"
 #include "scenarios/figure_fill.h"
 #include "scenarios/scenario.h"
 #include "scenarios/scenery.h"
@@ -74,8 +75,8 @@ void draw_rays(Game& g, int colour) {
   for (int a = 0; a <= 360; ++a) {
     // 6.283, not 2π: the last ray stops just short of the first.
     const float t = static_cast<float>(a) * 6.283f / 360;
-    const float end_x = std::cos(t) * 120 + 320;
-    const float end_y = std::sin(t) * 120 + 160;
+    const float end_x = float_cos(t) * 120 + 320;
+    const float end_y = float_sin(t) * 120 + 160;
     const float drop = g.p.random.draw(50, 0);
     if (a % 2 == 0) screen.draw_line(kCentreX, kCentreY, end_x, end_y + drop, colour);
     if (a % 3 != 0) screen.draw_line(kCentreX, kCentreY, end_x, end_y + drop, kOpenGrey);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -201,14 +201,17 @@ double parse_time_token(std::string_view token, std::string_view text) {
 double parse_stamp(std::string_view token, std::string_view text) {
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
-  const bool fraction_ok = point == std::string_view::npos ||
-                           (all_digits(text.substr(point + 1)) && text.size() - point - 1 <= 9);
-  double seconds = 0;
-  if (all_digits(whole) && whole.size() <= 9 && fraction_ok)
-    std::from_chars(text.data(), text.data() + text.size(), seconds);
-  else
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  const bool fraction_ok =
+      point == std::string_view::npos || (all_digits(fraction) && fraction.size() <= 9);
+  if (!all_digits(whole) || whole.size() > 9 || !fraction_ok)
     throw BadToken(token, "a stamp is seconds, at most 9 digits and a fraction: at:12.345");
-  return seconds;
+  std::uint64_t scale = 1;
+  for (std::size_t i = 0; i < fraction.size(); ++i) scale *= 10;
+  const std::uint64_t digits =
+      digits_value(whole) * scale + (fraction.empty() ? 0 : digits_value(fraction));
+  return decimal_value(digits, scale);
 }
 
 struct RecordingToken {
@@ -398,6 +401,24 @@ std::string key_token(const Key& key) {
   std::string text = cp437_to_utf8(key);
   if (text == "\"" || text == "\\") text.insert(0, 1, '\\');
   return '"' + text + '"';
+}
+
+double decimal_value(std::uint64_t digits, std::uint64_t scale) {
+  if (digits == 0) return 0;
+  // The quotient scaled by 2^shift to between 2^55 and 2^57: its 53 leading bits, the bit after
+  // them and whether anything non-zero follows are all that rounding to nearest, ties to even,
+  // needs.
+  const int shift = std::max(
+      0, 56 + static_cast<int>(std::bit_width(scale)) - static_cast<int>(std::bit_width(digits)));
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(digits) << shift;
+  const auto quotient = static_cast<std::uint64_t>(scaled / scale);
+  const bool inexact = scaled % scale != 0;
+  const int dropped = static_cast<int>(std::bit_width(quotient)) - 53;
+  std::uint64_t kept = quotient >> dropped;
+  const std::uint64_t rest = quotient & ((std::uint64_t{1} << dropped) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  if (rest > half || (rest == half && (inexact || (kept & 1) != 0))) ++kept;
+  return std::ldexp(static_cast<double>(kept), dropped - shift);
 }
 
 bool all_digits(std::string_view s) {

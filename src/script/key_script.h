@@ -155,6 +155,11 @@ std::string key_token(const Key& key);
 bool all_digits(std::string_view s);
 std::uint64_t digits_value(std::string_view s);
 
+// digits / scale (scale a power of ten up to 10^18, digits below 2^63) as the nearest double,
+// ties to even: what reading the decimal gives, with integers only, so that every build's
+// standard library reads a recording alike.
+double decimal_value(std::uint64_t digits, std::uint64_t scale);
+
 // "HH:MM:SS" with an optional fraction of up to 9 digits, as seconds since midnight; nullopt for
 // anything else.
 std::optional<double> parse_time_of_day(std::string_view text);

@@ -2,7 +2,9 @@
 // clock reading, which must read back as the very same key and value.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,6 +34,31 @@ TEST(RecordingTokens, HeaderStartPinAndStamp) {
     ASSERT_NO_THROW(got = parse_token(c.token)) << c.token;
     EXPECT_EQ(got.kind, c.step.kind) << c.token;
     EXPECT_NEAR(got.seconds, c.step.seconds, 1e-9) << c.token;
+  }
+}
+
+// Stamps are read with integers only, so that every build reads them alike: the value must be
+// the very double the standard library reads from the same decimal.
+TEST(RecordingTokens, StampsReadAsTheNearestDouble) {
+  std::vector<std::string> decimals = {"0.1",
+                                       "0.5",
+                                       "1.000000001",
+                                       "999999999.5",
+                                       "123456789.123456789",
+                                       "0.000000001",
+                                       "9007199.254740993"};
+  std::uint64_t state = 1;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const std::string whole = std::to_string((state >> 20) % 1'000'000'000 >> (i % 30));
+    std::string fraction = std::to_string((state >> 3) % 1'000'000'000);
+    fraction.resize(1 + i % 9, '0');
+    decimals.push_back(whole + "." + fraction);
+  }
+  for (const std::string& d : decimals) {
+    double expected = 0;
+    std::from_chars(d.data(), d.data() + d.size(), expected);
+    EXPECT_EQ(parse_token("at:" + d).seconds, expected) << d;
   }
 }
 

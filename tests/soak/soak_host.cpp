@@ -6,12 +6,10 @@
 namespace vx::soak {
 
 SoakHost::SoakHost(double time_of_day, KeyChooser& chooser, std::uint64_t reads)
-    : HeadlessHost(time_of_day), chooser_(chooser), reads_(reads) {
-  set_max_polls(reads + 1'000'000);
-}
+    : SeededHost(time_of_day, chooser, reads) {}
 
 void SoakHost::note_depth(std::uintptr_t here) {
-  const Reading reading = game_->waiting_in;
+  const Reading reading = game().waiting_in;
   OperationDepth* op = nullptr;
   for (OperationDepth& o : operations_)
     if (o.reading == reading) op = &o;
@@ -26,26 +24,22 @@ void SoakHost::note_depth(std::uintptr_t here) {
 // A few rules no key may break: a registered game keeps its ranks, shields, fuel and angles in
 // range.
 void SoakHost::check_state() {
-  if (!broken_rule_.empty() || game_->s.turn == Turn::none) return;
-  for (const ShipState& ship : game_->s.ships) {
+  if (!broken_rule_.empty() || game().s.turn == Turn::none) return;
+  for (const ShipState& ship : game().s.ships) {
     if (ship.posto < 1 || ship.posto > 12) broken_rule_ = "posto out of 1..12";
     if (ship.escudo < 0) broken_rule_ = "escudo below 0";
     if (ship.comb < 0 || ship.comb > 150) broken_rule_ = "comb out of 0..150";
     if (!(std::fabs(ship.angulo) <= 90)) broken_rule_ = "angulo out of -90..90";
     if (ship.name.size() > 10) broken_rule_ = "a name longer than 10";
   }
-  if (game_->s.turn != Turn::left && game_->s.turn != Turn::right)
+  if (game().s.turn != Turn::left && game().s.turn != Turn::right)
     broken_rule_ = "turn neither 1 nor 2";
 }
 
 void SoakHost::poll_keys(KeyQueue& keys) {
   note_depth(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
   check_state();
-  if (script_used_up() && polls() < reads_) {
-    chooser_.add_next(*this, *game_);
-    if (script_used_up()) idle_reads(1);
-  }
-  HeadlessHost::poll_keys(keys);
+  SeededHost::poll_keys(keys);
 }
 
 }  // namespace vx::soak

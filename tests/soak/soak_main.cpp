@@ -54,18 +54,6 @@ std::string clock_text(double t) {
   return text;
 }
 
-// Mostly any moment of the day; now and then just before midnight, so the clock wraps mid-run.
-double start_clock(SoakRandom& rng) {
-  switch (rng.pick({16, 3, 1})) {
-    case 0:
-      return rng.unit() * 86400;
-    case 1:
-      return 86400 - rng.unit() * 5;
-    default:
-      return 0;
-  }
-}
-
 std::string stack_fault(const SoakHost& host) {
   for (const OperationDepth& op : host.operations()) {
     if (op.most > kStackBound)

@@ -84,12 +84,16 @@ void HeadlessHost::idle() {
   now_ += kIdleSeconds;
 }
 
+void HeadlessHost::end_of_script() {
+  throw ScriptEnded{};
+}
+
 void HeadlessHost::poll_keys(KeyQueue& keys) {
   if (++polls_ > max_polls_) throw PollLimitReached{};
   take_reached_pins();
   if (script_.empty()) {
     // Keys still waiting in the queue are read before the run ends.
-    if (keys.empty()) throw ScriptEnded{};
+    if (keys.empty()) end_of_script();
     return;
   }
   ScriptItem& item = script_.front();

@@ -69,6 +69,11 @@ class HeadlessHost : public Host {
   void schedule_sound(const ScheduledSound& sound) override;
   void cut_sound(double at) override;
 
+ protected:
+  // A read that finds the script used up and no key waiting: throws ScriptEnded. A build that
+  // cannot catch exceptions (the browser's) ends the run here instead.
+  [[noreturn]] virtual void end_of_script();
+
  private:
   // One step of the script, repeated: a whole key, the characters of a text one by one, or
   // empty reads.

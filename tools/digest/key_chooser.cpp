@@ -8,6 +8,7 @@
 
 #include "battle/shot.h"
 #include "host/cp437.h"
+#include "platform/float_maths.h"
 
 namespace vx::soak {
 namespace {
@@ -52,10 +53,10 @@ bool clear_shot(const Game& g, Side side, float y, float angle) {
   const float degrees = left ? angle : 180 - angle;
   const float nose = degrees * 6.283f / 360;
   const float d = g.s.shot_offset + (left ? 8.0f : 6.0f);
-  const float start_x = me.x + std::cos(nose) * d;
-  const float start_y = y + (left ? 0.0f : 2.0f) + std::sin(nose) * d;
+  const float start_x = me.x + float_cos(nose) * d;
+  const float start_y = y + (left ? 0.0f : 2.0f) + float_sin(nose) * d;
   const float slope_angle = degrees * 3.14f / 180;
-  const float slope = std::tan(slope_angle);
+  const float slope = float_tan(slope_angle);
   const Screen& screen = g.p.screen;
   const auto beyond_far_side = [&](float x) { return left ? x > 629 : x < 11; };
   // What the pixel at a step means: +1 the enemy, -1 the shot stops, 0 it flies on.
@@ -77,7 +78,7 @@ bool clear_shot(const Game& g, Side side, float y, float angle) {
     }
     if (beyond_far_side(x)) return false;
   }
-  const float rebound_slope = left ? std::tan(std::fabs(slope_angle) * sign) : slope;
+  const float rebound_slope = left ? float_tan(std::fabs(slope_angle) * sign) : slope;
   for (float t = 1;; t += 1) {
     const float base_x = start_x + dir * left_at + dir * t;
     const float py = rebound_slope * t - sign * left_y + offset;
@@ -87,6 +88,11 @@ bool clear_shot(const Game& g, Side side, float y, float angle) {
 }
 
 }  // namespace
+
+// Where one step draws twice, each draw is a statement of its own: the order in which a call's
+// arguments, or an operator's operands, are worked out is the compiler's choice (GCC and the
+// browser's clang differ), and a seed must give the same stream from every build. The orders are
+// those the streams have always had.
 
 // The soak's sharpshooter, so that hits, and so whole games, come often enough: the aim that
 // was clear before while it still is; else, from the nearest height the fuel allows, an angle
@@ -123,8 +129,10 @@ Aim KeyChooser::sharpshooter(const Game& g, Side side) {
 
 Key KeyChooser::random_key(bool escape_too) {
   switch (rng_.pick({30, 20, 8, 6, 4, 6, 6, 4, 4, escape_too ? 1u : 0u, 3, 3, 4})) {
-    case 0:  // a letter, either case: among them E, S, A, R, N, X, H
-      return Key(1, static_cast<char>((rng_.one_in(2) ? 'a' : 'A') + rng_.below(26)));
+    case 0: {  // a letter, either case: among them E, S, A, R, N, X, H
+      const char first = rng_.one_in(2) ? 'a' : 'A';
+      return Key(1, static_cast<char>(first + rng_.below(26)));
+    }
     case 1:
       return Key(1, ",. "[rng_.below(3)]);
     case 2:
@@ -162,9 +170,11 @@ void KeyChooser::any_key(HeadlessHost& host, unsigned idle_weight, bool escape_t
     case 1:
       host.idle_reads(static_cast<std::uint64_t>(rng_.between(1, 4)));
       break;
-    default:  // a key held down
-      host.type_key(random_key(false), static_cast<std::uint64_t>(rng_.between(2, 20)));
+    default: {  // a key held down
+      const auto times = static_cast<std::uint64_t>(rng_.between(2, 20));
+      host.type_key(random_key(false), times);
       break;
+    }
   }
 }
 
@@ -246,20 +256,24 @@ void KeyChooser::key_loop(HeadlessHost& host, const Game& g, bool in_key_loop) {
       }
       break;
     }
-    case 1:
-      host.type_key(rng_.one_in(2) ? kLeft : kRight,
-                    static_cast<std::uint64_t>(rng_.between(1, 8)));
+    case 1: {
+      const auto times = static_cast<std::uint64_t>(rng_.between(1, 8));
+      host.type_key(rng_.one_in(2) ? kLeft : kRight, times);
       break;
-    case 2:  // moves cost fuel; enough of them run the tank dry
-      host.type_key(std::array{Key(","), Key("."), kUp, kDown}[rng_.below(4)],
-                    static_cast<std::uint64_t>(rng_.between(1, 12)));
+    }
+    case 2: {  // moves cost fuel; enough of them run the tank dry
+      const auto times = static_cast<std::uint64_t>(rng_.between(1, 12));
+      host.type_key(std::array{Key(","), Key("."), kUp, kDown}[rng_.below(4)], times);
       break;
+    }
     case 3:
       host.type_key(kEnter);
       break;
-    case 4:  // a shield, or a held E that raises none
-      host.type_key(rng_.one_in(2) ? "e" : "E", rng_.one_in(4) ? 2 : 1);
+    case 4: {  // a shield, or a held E that raises none
+      const std::uint64_t times = rng_.one_in(4) ? 2 : 1;
+      host.type_key(rng_.one_in(2) ? "e" : "E", times);
       break;
+    }
     case 5:
       host.type_key(rng_.one_in(3) ? kDelete : Key(rng_.one_in(2) ? "s" : "S"));
       break;
