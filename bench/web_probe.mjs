@@ -148,11 +148,12 @@ try {
   await sleep(2000);
   const before = await page.evaluate(() => window.velixorProbe.sounds.length);
   await page.keyboard.press('Enter');
-  await sleep(6000);  // the shot and whatever it meets
+  await sleep(8000);  // the shot, whatever it meets, and the sound output's rest after it
   const shot = await page.evaluate((from) => window.velixorProbe.sounds.slice(from), before);
   figures.shot = tonePacing(shot);
   figures.keyLoop = await window_(page, pid, false);
   figures.keyLoop.reading = await page.evaluate(() => document.body.dataset.reading);
+  figures.keyLoop.sound = await page.evaluate(() => window.velixorSound && window.velixorSound.state);
   if (options.screenshot) await page.screenshot({ path: options.screenshot });
 
   // Escape: the rising sweep, then the ships fly apart a step a frame, then the end, whose
