@@ -8,7 +8,7 @@
 // to the sound worklet's rendering of its tone is measured.
 //   node web_test.mjs --url URL --single-file PATH --replay PATH --page-dir DIR --artifacts DIR
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -507,6 +507,14 @@ async function playUpright(browser) {
   await phone.context().close();
 }
 
+// Waits until `check` (run in the page, and awaited there) is true, for up to 10 s.
+async function until(page, check, what) {
+  for (const deadline = Date.now() + 10000; !(await page.evaluate(check));) {
+    if (Date.now() > deadline) throw new Error(`no ${what} after 10 s`);
+    await sleep(100);
+  }
+}
+
 // A free port on 127.0.0.1 for a server of the test's own.
 async function freePort() {
   const { createServer } = await import('node:net');
@@ -522,12 +530,19 @@ async function freePort() {
 
 // The served page as an app: Chromium parses its manifest without an error and finds nothing
 // against installing it (but the test's own incognito window); its service worker is active;
-// the wasm comes as application/wasm; and once the server has stopped, the page loads again and
-// plays from the worker's cache.
+// the wasm comes as application/wasm; a new build is the one played at the visit after the one
+// that found it; and once the server has stopped, the page loads again and plays from the
+// worker's cache. The server serves a copy of the page's files, which the test changes.
 async function playOffline(browser) {
+  const served = join(options.artifacts, 'served');
+  mkdirSync(served, { recursive: true });
+  for (const file of ['velixor.html', 'velixor.js', 'velixor.wasm', 'velixor.webmanifest',
+                      'velixor-sw.js', 'icon-192.png', 'icon-512.png']) {
+    copyFileSync(join(options['page-dir'], file), join(served, file));
+  }
   const port = await freePort();
   const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory',
-                                   options['page-dir'], String(port)], { stdio: 'ignore' });
+                                   served, String(port)], { stdio: 'ignore' });
   const stopped = new Promise((resolve) => server.on('exit', resolve));
   try {
     const url = `http://127.0.0.1:${port}/velixor.html`;
@@ -547,10 +562,10 @@ async function playOffline(browser) {
     if (types.get('/velixor.wasm') !== 'application/wasm') {
       throw new Error(`velixor.wasm came as ${types.get('/velixor.wasm')}`);
     }
-    await page.waitForFunction(async () => {
+    await until(page, async () => {
       const registration = await navigator.serviceWorker.ready;
       return registration.active && registration.active.state === 'activated';
-    }, null, { timeout: 10000 });
+    }, 'an active service worker');
     const cdp = await context.newCDPSession(page);
     const manifest = await cdp.send('Page.getAppManifest');
     if (manifest.errors.length > 0) {
@@ -566,6 +581,25 @@ async function playOffline(browser) {
     const against = installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito');
     if (against.length > 0) throw new Error(`not installable: ${against.join(', ')}`);
 
+    // A new build: another page and another worker. The visit that finds it still plays the
+    // kept build; the next one plays the new build.
+    const NEW_BUILD = '<!-- a new build -->';
+    const page0 = readFileSync(join(served, 'velixor.html'), 'utf8');
+    writeFileSync(join(served, 'velixor.html'), page0.replace('</body>', NEW_BUILD + '</body>'));
+    const worker = readFileSync(join(served, 'velixor-sw.js'), 'utf8');
+    writeFileSync(join(served, 'velixor-sw.js'),
+                  worker.replace(/const CACHE = 'velixor-[0-9a-f]+'/, "const CACHE = 'velixor-new'"));
+    // Built later than the server last said: its times count whole seconds.
+    const later = new Date(Date.now() + 5000);
+    for (const file of ['velixor.html', 'velixor-sw.js']) utimesSync(join(served, file), later, later);
+    await page.reload();
+    await until(page, async () => (await caches.keys()).join() === 'velixor-new',
+                "the new build's cache alone");
+    await page.reload();
+    await waitForReference(page, titleRef);
+    const shown = await page.evaluate(() => document.documentElement.outerHTML);
+    if (!shown.includes(NEW_BUILD)) throw new Error('the new build is not played after its visit');
+
     server.kill();
     await stopped;
     await page.reload();
@@ -573,8 +607,8 @@ async function playOffline(browser) {
     await typeRegistration(page);
     await waitForReference(page, heldArena);
     console.log('ok: the served page is an app with a valid manifest and an active service ' +
-                'worker; its wasm comes as application/wasm; with the server stopped it loads ' +
-                'and plays from the cache');
+                'worker; its wasm comes as application/wasm; a new build replaces the kept one ' +
+                'on the next visit; with the server stopped it loads and plays from the cache');
     await context.close();
   } finally {
     server.kill();
