@@ -1,14 +1,19 @@
-// The game for players in a browser: the page's canvas, keyboard, gamepads and sound. When the
-// game ends, the page says so on a black screen; reloading it starts a new game. The page's
-// address may ask for a computer officer (?computer=2&level=3, or ?computer=both&level=1,5 for
-// one on each ship): the page hands it over as the desktop program's --computer and --level.
+// The game for players in a browser: the page's canvas, keyboard, gamepads, taps and sound. When
+// the game ends, the page says so on a black screen and offers "Jogar de novo", which starts a
+// new run as a reload of the page would. The page's address may ask for a computer officer
+// (?computer=2&level=3, or ?computer=both&level=1,5 for one on each ship): the page hands it
+// over as the desktop program's --computer and --level.
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/assembly.h"
 #include "app/options.h"
+#include "core/game.h"
+#include "core/reading.h"
 #include "host/cp437.h"
 #include "host/web/web_host.h"
 #include "host/web/web_page.h"
@@ -18,7 +23,7 @@
 
 namespace {
 
-constexpr std::string_view kGameOver = "Fim do jogo. Recarregue a página para jogar de novo.";
+constexpr std::string_view kGameOver = "Fim do jogo.";
 constexpr int kGameOverRow = 15;
 constexpr int kLightGrey = 7;
 
@@ -30,6 +35,74 @@ void show_game_over(vx::Platform& platform) {
   screen.move_text_cursor(kGameOverRow, (vx::kTextColumns - static_cast<int>(line.size())) / 2 + 1);
   screen.print_text(line, false);
 }
+
+// What a read means to the page: where the space bar is what the rules wait for (a tap on the
+// picture gives it there), and where a name is typed (the page's text entry is open there). In
+// the registration a space is a letter of the name, so a tap gives nothing.
+VxPageReading page_reading(vx::Reading reading) {
+  switch (reading) {
+    case vx::Reading::title_screen:
+      return kVxPageTitle;
+    case vx::Reading::score_hit:
+    case vx::Reading::lose_promotion:
+    case vx::Reading::space_attack:
+    case vx::Reading::end_of_game:
+      return kVxPageSpaceBar;
+    case vx::Reading::register_left:
+    case vx::Reading::register_right:
+      return kVxPageName;
+    default:
+      return kVxPageOtherKeys;
+  }
+}
+
+// The reads of a battle, whose screen shows the panel (the history page and the end of the game
+// do not).
+bool shows_panel(vx::Reading reading) {
+  switch (reading) {
+    case vx::Reading::battle_start:
+    case vx::Reading::turn_dispatch:
+    case vx::Reading::key_loop:
+    case vx::Reading::fire_shot:
+    case vx::Reading::raise_shield:
+    case vx::Reading::space_attack:
+    case vx::Reading::score_hit:
+    case vx::Reading::lose_promotion:
+    case vx::Reading::ask_restart:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The person's keys from beyond the keyboard: the pads', and a tap on the picture as the space
+// bar where the rules wait for it. It also tells the page what is being read.
+class PageKeys : public vx::PersonKeys {
+ public:
+  PageKeys(const vx::Game& g, vx::WebHost& host, vx::PadKeys& pads)
+      : g_(g), host_(host), pads_(pads) {}
+
+  std::optional<vx::Key> next_key() override {
+    const VxPageReading reading = page_reading(g_.waiting_in);
+    const int turn = shows_panel(g_.waiting_in) ? static_cast<int>(g_.s.turn) : 0;
+    if (reading != shown_ || turn != shown_turn_) {
+      shown_ = reading;
+      shown_turn_ = turn;
+      vx_page_show_reading(reading, turn);
+    }
+    // Taps elsewhere are dropped, as the rules drop keys they do not want.
+    const bool space_bar = reading == kVxPageSpaceBar || reading == kVxPageTitle;
+    if (host_.take_taps() > 0 && space_bar) return vx::Key(" ");
+    return pads_.next_key();
+  }
+
+ private:
+  const vx::Game& g_;
+  vx::WebHost& host_;
+  vx::PadKeys& pads_;
+  VxPageReading shown_ = kVxPageOtherKeys;
+  int shown_turn_ = -1;
+};
 
 // The sides the computer plays (0: none) and its levels, from the page's arguments. A choice the
 // parser refuses leaves both ships to people and says why on the console.
@@ -43,10 +116,9 @@ vx::Options computer_choice(int argc, char** argv) {
   return parsed.options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const vx::Options choice = computer_choice(argc, argv);
+// One run, as a load of the page starts it: a new host, platform and game, so the generator
+// starts where every run starts.
+void play_once(const vx::Options& choice) {
   // The host is large too: it lives on the heap, not the stack.
   auto host = std::make_unique<vx::WebHost>();
   // The officer plays at a person's pace: its pauses are the host's waits, which hand the
@@ -59,7 +131,8 @@ int main(int argc, char** argv) {
   // one person's. Their letter chooser's picture is large: on the heap too.
   auto pads =
       std::make_unique<vx::PadKeys>(*assembly.game, vx::PadSetup{.shared = choice.computer != 0});
-  assembly.platform->keyboard.set_person_keys(pads.get());
+  PageKeys person(*assembly.game, *host, *pads);
+  assembly.platform->keyboard.set_person_keys(&person);
   vx::run_game(*assembly.game);
   assembly.platform->keyboard.set_person_keys(nullptr);
   pads.reset();
@@ -69,5 +142,14 @@ int main(int argc, char** argv) {
   host->present();
   host->close();
   vx_page_game_over();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vx::Options choice = computer_choice(argc, argv);
+  for (;;) {
+    play_once(choice);
+    vx_page_wait_again();
+  }
 }

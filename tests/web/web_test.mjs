@@ -2,15 +2,19 @@
 // show, pixel for pixel, what velixor-replay shows for the same keys wherever the picture does
 // not depend on the clock, and must answer the keys as the desktop game does.
 // The same game is also played by taps on a phone-sized page, with two gamepads and from the
-// one-file build opened from disk; the page's settings stay over a reload; and the time from a
-// key to the sound worklet's rendering of its tone is measured.
-//   node web_test.mjs --url URL --single-file PATH --replay PATH --artifacts DIR
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+// one-file build opened from disk; the page's settings stay over a reload; a game over starts
+// again with "Jogar de novo"; the served page is an app that plays offline from its service
+// worker's cache; a waiting key loop costs the browser almost nothing; and the time from a key
+// to the sound worklet's rendering of its tone is measured.
+//   node web_test.mjs --url URL --single-file PATH --replay PATH --page-dir DIR --artifacts DIR
+import { execFileSync, spawn } from 'node:child_process';
+import { copyFileSync, mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
+import { cpuPercent } from './cpu.mjs';
+import { holdNoon } from './noon.mjs';
 import { readPng } from './png.mjs';
 
 const { values: options } = parseArgs({
@@ -18,11 +22,12 @@ const { values: options } = parseArgs({
     url: { type: 'string' },
     'single-file': { type: 'string' },
     replay: { type: 'string' },
+    'page-dir': { type: 'string' },
     artifacts: { type: 'string' },
     browser: { type: 'string', default: '/usr/bin/chromium' },
   },
 });
-for (const name of ['url', 'single-file', 'replay', 'artifacts']) {
+for (const name of ['url', 'single-file', 'replay', 'page-dir', 'artifacts']) {
   if (!options[name]) throw new Error(`web_test: --${name} is required`);
 }
 mkdirSync(options.artifacts, { recursive: true });
@@ -284,21 +289,7 @@ async function heldPage(contextPromise, url) {
   const context = await contextPromise;
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.addInitScript(() => {
-    const noon = new Date();
-    noon.setHours(12, 0, 0, 0);
-    const at = noon.getTime();
-    const RealDate = Date;
-    window.Date = class extends RealDate {
-      constructor(...args) {
-        if (args.length === 0) super(at);
-        else super(...args);
-      }
-      static now() {
-        return at;
-      }
-    };
-  });
+  await page.addInitScript(holdNoon);
   await page.goto(url);
   return page;
 }
@@ -400,6 +391,247 @@ async function playByTouch(browser) {
   console.log("ok: on a phone, names typed in the entry and taps on the pad play the replay's " +
               'registration and shot; the picture fits portrait and landscape');
   await phone.context().close();
+}
+
+// "Jogar de novo" after every way the game ends, as a reload would start it: Escape in a battle
+// (the button), then a first name of one space (Enter). The new run's registration and shot
+// are the replay's, and the Enter that starts it again is not read by the new game.
+async function playAgain(browser) {
+  const page = await heldPage(browser.newContext({ viewport: VIEWPORT }), options.url);
+  const again = page.getByRole('button', { name: 'Jogar de novo' });
+  const over = () => page.waitForFunction(() => document.body.dataset.state === 'over', null,
+                                          { timeout: 20000 });
+  await waitForReference(page, titleRef);
+  if (await again.isVisible()) throw new Error('"Jogar de novo" while the game runs');
+  await typeRegistration(page);
+  await waitForReference(page, heldArena);
+  await page.keyboard.press('Escape');
+  await over();
+  await page.screenshot({ path: join(options.artifacts, 'again.png') });
+  await again.click();
+  await waitForReference(page, titleRef);
+  if (await again.isVisible()) throw new Error('"Jogar de novo" stays after a new game began');
+  await typeRegistration(page);
+  await waitForReference(page, heldArena);
+  await page.keyboard.press('Enter');
+  await waitForReference(page, heldShot);
+  await page.keyboard.press('Escape');
+  await over();
+  await page.keyboard.press('Enter');
+  await waitForReference(page, titleRef);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Enter');
+  await over();
+  await page.keyboard.press('Enter');
+  await waitForReference(page, titleRef);
+  await sleep(300);
+  const reading = await page.evaluate(() => document.body.dataset.reading);
+  if (reading !== 'title') throw new Error(`the Enter that began the game was read: ${reading}`);
+  console.log('ok: "Jogar de novo" and Enter start a new game after Escape and after a first ' +
+              "name of one space; its registration and shot are the replay's");
+  await page.context().close();
+}
+
+// The tallest text of the panel's left half in the replay's battle, in game pixels: the rows of
+// text row 25 (the rank) that hold a lit pixel.
+function panelTextHeight(ref) {
+  const lit = [];
+  for (let y = 384; y < 400; ++y) {
+    for (let x = 16; x < 136; ++x) {
+      if (ref.pixels[y * W + x] !== 0) { lit.push(y); break; }
+    }
+  }
+  return lit[lit.length - 1] - lit[0] + 1;
+}
+
+// A phone held upright: the picture across the whole width at the top, the acting side's half of
+// the panel enlarged under it (the same pixels) with its text at least 9 CSS pixels high; a tap
+// on the picture is the space bar at the title, not a letter of a name; the name entry opens
+// for the registration by itself and is closed in the battle; a tap starts a new game.
+async function playUpright(browser) {
+  const context = browser.newContext({ viewport: { width: 390, height: 844 },
+                                       deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const phone = await heldPage(context, options.url);
+  await waitForReference(phone, titleRef);
+  const layout = await phone.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { picture: box('screen'), bar: box('bar'), zoom: box('panel-zoom'), pad: box('pad') };
+  });
+  if (layout.picture.width < 389.5) {
+    throw new Error(`the picture is ${layout.picture.width} CSS pixels wide, not the width`);
+  }
+  if (layout.picture.top > layout.bar.bottom + 1) {
+    throw new Error(`${layout.picture.top - layout.bar.bottom} CSS pixels above the picture`);
+  }
+  if (layout.zoom.top < layout.picture.bottom - 1 || layout.pad.top < layout.zoom.bottom - 1) {
+    throw new Error('the panel is not between the picture and the pad');
+  }
+  const entryOpen = () => phone.evaluate(() => !document.getElementById('entry-form').hidden);
+  await phone.tap('#screen');
+  await phone.waitForFunction(() => document.body.dataset.reading === 'name', null,
+                              { timeout: 5000 });
+  if (!(await entryOpen())) throw new Error('the name entry did not open for the registration');
+  await phone.tap('#screen');  // not a letter of the name: the names below are the replay's
+  await sleep(200);
+  const entry = phone.locator('#entry');
+  await entry.pressSequentially('ANA');
+  await entry.press('Enter');
+  await entry.pressSequentially('BETO');
+  await entry.press('Enter');
+  await waitForReference(phone, heldArena);
+  await sleep(300);
+  if (await entryOpen()) throw new Error('the name entry is open in the battle');
+  const zoom = await phone.evaluate(() => {
+    const pixels = (canvas, x, y) =>
+      Array.from(canvas.getContext('2d').getImageData(x, y, 320, 110).data);
+    const shown = pixels(document.getElementById('panel-zoom'), 0, 0);
+    const left = pixels(document.getElementById('screen'), 0, 370);
+    return { same: shown.every((v, i) => v === left[i]),
+             height: document.getElementById('panel-zoom').getBoundingClientRect().height };
+  });
+  if (!zoom.same) throw new Error("the enlarged panel is not the left ship's half of the picture");
+  const text = panelTextHeight(heldArena) * zoom.height / 110;
+  if (text < 9) throw new Error(`the panel's text is ${text.toFixed(1)} CSS pixels high`);
+  await phone.screenshot({ path: join(options.artifacts, 'phone-upright.png') });
+  await phone.tap('#pad button[data-key="Escape"]');
+  await phone.waitForFunction(() => document.body.dataset.state === 'over', null,
+                              { timeout: 20000 });
+  await phone.tap('#screen', { position: { x: 20, y: 20 } });  // beside "Jogar de novo"
+
+  await waitForReference(phone, titleRef);
+  console.log(`ok: upright on a phone the picture takes the width at the top, the panel's text ` +
+              `is ${text.toFixed(1)} CSS pixels high in its enlarged half, a tap is the space bar ` +
+              'at the title and not in a name, the name entry is open for the registration only, ' +
+              'and a tap starts again');
+  await phone.context().close();
+}
+
+// Waits until `check` (run in the page, and awaited there) is true, for up to 10 s.
+async function until(page, check, what) {
+  for (const deadline = Date.now() + 10000; !(await page.evaluate(check));) {
+    if (Date.now() > deadline) throw new Error(`no ${what} after 10 s`);
+    await sleep(100);
+  }
+}
+
+// A free port on 127.0.0.1 for a server of the test's own.
+async function freePort() {
+  const { createServer } = await import('node:net');
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// The served page as an app: Chromium parses its manifest without an error and finds nothing
+// against installing it (but the test's own incognito window); its service worker is active;
+// the wasm comes as application/wasm; a new build is the one played at the visit after the one
+// that found it; and once the server has stopped, the page loads again and plays from the
+// worker's cache. The server serves a copy of the page's files, which the test changes.
+async function playOffline(browser) {
+  const served = join(options.artifacts, 'served');
+  mkdirSync(served, { recursive: true });
+  for (const file of ['velixor.html', 'velixor.js', 'velixor.wasm', 'velixor.webmanifest',
+                      'velixor-sw.js', 'icon-192.png', 'icon-512.png']) {
+    copyFileSync(join(options['page-dir'], file), join(served, file));
+  }
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory',
+                                   served, String(port)], { stdio: 'ignore' });
+  const stopped = new Promise((resolve) => server.on('exit', resolve));
+  try {
+    const url = `http://127.0.0.1:${port}/velixor.html`;
+    for (let i = 0; ; ++i) {
+      try {
+        if ((await fetch(url)).ok) break;
+      } catch (e) {
+        if (i === 50) throw new Error(`no server on port ${port}`);
+      }
+      await sleep(100);
+    }
+    const context = await browser.newContext({ viewport: VIEWPORT });
+    const types = new Map();
+    context.on('response', (r) => types.set(new URL(r.url()).pathname, r.headers()['content-type']));
+    const page = await heldPage(context, url);
+    await waitForReference(page, titleRef);
+    if (types.get('/velixor.wasm') !== 'application/wasm') {
+      throw new Error(`velixor.wasm came as ${types.get('/velixor.wasm')}`);
+    }
+    await until(page, async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active && registration.active.state === 'activated';
+    }, 'an active service worker');
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    if (manifest.errors.length > 0) {
+      throw new Error(`the manifest: ${JSON.stringify(manifest.errors)}`);
+    }
+    const data = JSON.parse(manifest.data);
+    const sizes = data.icons.map((icon) => icon.sizes).join(' ');
+    if (data.display !== 'standalone' || data.orientation !== 'any' || !data.short_name ||
+        sizes !== '192x192 512x512') {
+      throw new Error(`the manifest: ${manifest.data}`);
+    }
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const against = installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+    if (against.length > 0) throw new Error(`not installable: ${against.join(', ')}`);
+
+    // A new build: another page and another worker. The visit that finds it still plays the
+    // kept build; the next one plays the new build.
+    const NEW_BUILD = '<!-- a new build -->';
+    const page0 = readFileSync(join(served, 'velixor.html'), 'utf8');
+    writeFileSync(join(served, 'velixor.html'), page0.replace('</body>', NEW_BUILD + '</body>'));
+    const worker = readFileSync(join(served, 'velixor-sw.js'), 'utf8');
+    writeFileSync(join(served, 'velixor-sw.js'),
+                  worker.replace(/const CACHE = 'velixor-[0-9a-f]+'/, "const CACHE = 'velixor-new'"));
+    // Built later than the server last said: its times count whole seconds.
+    const later = new Date(Date.now() + 5000);
+    for (const file of ['velixor.html', 'velixor-sw.js']) utimesSync(join(served, file), later, later);
+    await page.reload();
+    await until(page, async () => (await caches.keys()).join() === 'velixor-new',
+                "the new build's cache alone");
+    await page.reload();
+    await waitForReference(page, titleRef);
+    const shown = await page.evaluate(() => document.documentElement.outerHTML);
+    if (!shown.includes(NEW_BUILD)) throw new Error('the new build is not played after its visit');
+
+    server.kill();
+    await stopped;
+    await page.reload();
+    await waitForReference(page, titleRef);
+    await typeRegistration(page);
+    await waitForReference(page, heldArena);
+    console.log('ok: the served page is an app with a valid manifest and an active service ' +
+                'worker; its wasm comes as application/wasm; a new build replaces the kept one ' +
+                'on the next visit; with the server stopped it loads and plays from the cache');
+    await context.close();
+  } finally {
+    server.kill();
+  }
+}
+
+// A game waiting in a key loop, its last sound long over, costs the browser's renderer almost
+// nothing: a loose bound for a busy machine (the figure itself is bench/web_probe.mjs's).
+async function checkKeyLoopCost(browser) {
+  const page = await heldPage(browser.newContext({ viewport: VIEWPORT }), options.url);
+  await waitForReference(page, titleRef);
+  await typeRegistration(page);
+  await waitForReference(page, heldArena);
+  await page.keyboard.press('Enter');
+  await waitForReference(page, heldShot);
+  await sleep(6500);  // past the sound output's rest after a silence
+  const cpu = await cpuPercent(process.pid, 4000);
+  console.log(`figure: a key loop waiting: renderer ${cpu.renderer.toFixed(2)} % of a core, ` +
+              `all of Chromium ${cpu.all.toFixed(2)} %`);
+  if (cpu.renderer > 5) {
+    throw new Error(`a waiting key loop takes ${cpu.renderer.toFixed(1)} % of a core`);
+  }
+  await page.context().close();
 }
 
 // The one file, opened from disk: it asks for nothing from anywhere and plays a shot.
@@ -718,6 +950,13 @@ try {
   await keepSettings(browser);
   await playSingleFile(browser);
   await playAgainstComputer(browser);
+  await playAgain(browser);
+  await playUpright(browser);
+  await playOffline(browser);
+  // Alone in the browser, so that its renderer is the one measured.
+  await held.context().close();
+  await page.context().close();
+  await checkKeyLoopCost(browser);
 
   if (errors.length > 0) throw new Error(`errors on the page: ${errors.join('; ')}`);
 } finally {

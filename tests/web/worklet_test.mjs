@@ -119,6 +119,26 @@ console.log('ok: a chain of tones is one unbroken sound, however its messages fa
 }
 console.log('ok: a fresh sound starts within a burst, and its first sample is reported');
 
+// The page stops the output after a silence: its clock stands still while the game's runs on.
+// Told so, the worklet places the next tone afresh, and it starts within a burst rather than as
+// late as the output was stopped.
+{
+  const t = thread();
+  postChain(t, { first: 1, count: 80, units: 1 });
+  t.renderTo(3);
+  const stopped = 10;
+  const sent = t.scope.currentTime - AHEAD + stopped;
+  t.processor.port.onmessage({ data: { resumed: true } });
+  t.processor.port.onmessage({ data: { start: sent, end: sent + 0.0175, hz: 1000, sent } });
+  const arrived = t.samples.length;
+  t.renderTo(t.scope.currentTime + 0.1);
+  const first = t.samples.findIndex((s, i) => i >= arrived && s !== 0);
+  assert.ok(first >= 0, 'the tone after the stop was not heard within 0.1 s');
+  assert.ok((first - arrived) / RATE <= BURST + BLOCK / RATE,
+            `the tone after the stop waited ${(first - arrived) / RATE * 1000} ms`);
+}
+console.log('ok: after the output was stopped, the next tone starts within a burst');
+
 // A continuation that comes after the sound before it has run out is a gap, counted; it is
 // still heard, from the moment it comes.
 {

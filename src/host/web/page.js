@@ -49,6 +49,10 @@ const velixorChoice = (function () {
   return { computer: computer, level: known ? levels.join(',') : '3' };
 })();
 
+// What the page and the program share besides keys: the taps on the picture, counted here and
+// taken by the program at its next read.
+window.velixorPage = { taps: 0 };
+
 var Module = {
   arguments: velixorChoice.computer === '' ? [] :
       ['--computer', velixorChoice.computer, '--level', velixorChoice.level],
@@ -66,6 +70,8 @@ var Module = {
   const entry = document.getElementById('entry');
   const help = document.getElementById('help');
   const coarse = window.matchMedia('(pointer: coarse)');
+  // As page.css's phone held upright: the picture takes the width, whatever height that gives.
+  const upright = window.matchMedia('(orientation: portrait) and (max-width: 700px)');
 
   // Whole device pixels per game pixel where the whole step keeps at least three quarters of
   // the room the stage has for the picture; elsewhere (a phone's many device pixels to a small
@@ -74,8 +80,11 @@ var Module = {
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = stage.getBoundingClientRect();
-    const scale = Math.min(room.width * ratio / 640, room.height * ratio / 480);
-    const whole = scale >= 1 && Math.floor(scale) / scale >= WHOLE_STEP_KEEPS;
+    const scale = upright.matches ? room.width * ratio / 640
+                                  : Math.min(room.width * ratio / 640, room.height * ratio / 480);
+    // Upright the picture takes the whole width, in whole steps only where they fit it exactly.
+    const keeps = upright.matches ? 1 : WHOLE_STEP_KEEPS;
+    const whole = scale >= 1 && Math.floor(scale) / scale >= keeps;
     const used = whole ? Math.floor(scale) : Math.max(scale, 0.1);
     canvas.classList.toggle('smooth', !whole);
     canvas.style.width = (640 * used / ratio) + 'px';
@@ -173,7 +182,38 @@ var Module = {
       sendKey('Backspace');
     }
   }, true);
-  onClick('entry-button', function () { openEntry(entryForm.hidden); });
+  // The entry is for the names: it opens by itself when the registration asks for one on a page
+  // with the pad, and closes when it ends; the button opens it at the title and for the names.
+  function namesAhead() {
+    const reading = body.dataset.reading;
+    return reading === undefined || reading === 'title' || reading === 'name';
+  }
+  onClick('entry-button', function () {
+    if (namesAhead()) openEntry(true);
+  });
+  window.addEventListener('velixor-reading', function () {
+    const names = body.dataset.reading === 'name';
+    if (names && entryForm.hidden && body.classList.contains('pad')) openEntry(true);
+    if (!namesAhead() && !entryForm.hidden) openEntry(false);
+  });
+  window.addEventListener('velixor-over', function () {
+    if (!entryForm.hidden) openEntry(false);
+  });
+
+  // A tap on the picture is the space bar where the game waits for it (the program decides at
+  // its read); once the game is over, it starts a new one, as Enter and "Jogar de novo" do.
+  function playAgain() {
+    if (body.dataset.state === 'over') window.dispatchEvent(new Event('velixor-again'));
+  }
+  canvas.addEventListener('pointerdown', function (event) {
+    if (!event.isPrimary) return;
+    if (body.dataset.state === 'over') playAgain();
+    else if (body.dataset.state === 'running') window.velixorPage.taps++;
+  });
+  onClick('again-button', playAgain);
+  window.addEventListener('keydown', function (event) {
+    if (event.key === 'Enter' && body.dataset.state === 'over') playAgain();
+  });
 
   onClick('pad-button', function () {
     body.dataset.pad = body.classList.contains('pad') ? 'off' : 'on';
@@ -232,5 +272,6 @@ var Module = {
   if (keptPad === 'on' || keptPad === 'off') body.dataset.pad = keptPad;
   window.addEventListener('resize', fit);
   if (coarse.addEventListener) coarse.addEventListener('change', showPad);
+  if (upright.addEventListener) upright.addEventListener('change', fit);
   showPad();
 })();

@@ -57,6 +57,12 @@ class VelixorTones extends AudioWorkletProcessor {
       this.lastEnd = null;
       return;
     }
+    if (message.resumed) {
+      // The output was stopped for a while: this thread's clock stood still meanwhile, and how
+      // far ahead it runs is judged afresh from the messages that come now.
+      this.runs = [{ least: Infinity, most: -Infinity, count: 0 }];
+      return;
+    }
     if (message.report) {
       this.port.postMessage({ received: this.received, gaps: this.gaps });
       return;
@@ -114,6 +120,13 @@ class VelixorTones extends AudioWorkletProcessor {
       return true;
     }
     const entries = this.entries;
+    if (entries.length === 0 && this.gain === 0) {
+      // Nothing to sound and nothing fading: silence, without a pass over every sample.
+      this.sounding = false;
+      this.hz = 0;
+      for (const channel of outputs[0]) channel.fill(0);
+      return true;
+    }
     const first = currentFrame / sampleRate - this.offset;
     let ended = 0;
     for (let i = 0; i < out.length; ++i) {

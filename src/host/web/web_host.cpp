@@ -13,11 +13,18 @@ namespace vx {
 
 namespace {
 
-// Timers are late by a millisecond or more and never shorter than 4 ms once they follow one
-// another, so only a wait this long sleeps; the rest of it, and every shorter wait, runs out on
-// the clock (a shot moves one pixel per 2.5 ms).
-constexpr double kShortestSleep = 0.006;
-constexpr double kTimerLateness = 0.002;
+// A timer set from a message or a frame (never from another timer, see web_page.js) ends a
+// few tenths of a millisecond late: a wait sleeps on one timer until this long before its moment
+// and yields for the rest, so a shot keeps its pixel per 2.5 ms. Waits shorter than a timer's
+// whole millisecond only yield.
+constexpr double kTimerLateness = 0.001;
+constexpr double kShortestSleep = 0.001;
+// After this many empty reads in a row with nothing drawn, the game is waiting for a player:
+// an empty read then rests until the next frame instead of a millisecond, or, with no gamepad
+// to read at each frame, for up to kPlayerWaitMs; it wakes at once on a key or a tap.
+constexpr int kQuietReads = 50;
+constexpr double kShortRestMs = 1;
+constexpr double kPlayerWaitMs = 100;
 
 // RGBA bytes in memory order, as the canvas takes them.
 constexpr std::array<std::uint32_t, 16> rgba_palette() {
@@ -29,10 +36,6 @@ constexpr std::array<std::uint32_t, 16> rgba_palette() {
   return colours;
 }
 constexpr std::array<std::uint32_t, 16> kRgba = rgba_palette();
-
-void sleep_seconds(double seconds) {
-  emscripten_sleep(static_cast<unsigned>(std::max(seconds * 1000, 0.0)));
-}
 
 }  // namespace
 
@@ -65,24 +68,48 @@ double WebHost::time_of_day() {
 void WebHost::wait_until(double t) {
   for (;;) {
     give_way_when_due();
-    const double left = t - now();
+    const double at = now();
+    const double left = t - at;
     if (!(left > 0)) return;  // a moment that is no number is never waited for
-    const double until_frame = frame_due_ - now();
-    const double sleep = std::min(left, until_frame) - kTimerLateness;
-    if (sleep >= kShortestSleep) sleep_seconds(sleep);
+    // A frame due first is slept to as it falls: a frame need not be exact, a moment must.
+    const double sleep = std::min(frame_due_ - at, left - kTimerLateness);
+    if (sleep >= kShortestSleep) {
+      vx_page_rest(sleep * 1000);
+    } else {
+      vx_page_yield();
+    }
   }
 }
 
 void WebHost::wait_frame() {
-  wait_until(frame_due_);
+  // The picture goes to the page in the display's own frame, so that every frame is shown.
+  vx_page_next_frame();
   // An unchanged screen is not presented, but its frame passes all the same.
-  give_way_when_due();
+  if (screen_changed()) present();
+  // The next frame is the display's next; a read or a wait in between presents nothing before.
+  frame_due_ = now() + kFrameSeconds;
+  if (listening_) read_pads();
 }
 
 void WebHost::idle() {
   give_way_when_due();
-  // Gives the processor away for a moment; a key that arrives meanwhile ends the rest at once.
-  vx_page_rest();
+  const std::uint64_t generation = screen_.generation != nullptr ? *screen_.generation : 0;
+  if (generation != idle_generation_) {
+    idle_generation_ = generation;
+    quiet_reads_ = 0;
+  }
+  if (quiet_reads_ < kQuietReads) ++quiet_reads_;
+  // A loop that animates between its reads (the space attack with the sound off) draws at each
+  // step and keeps the short rest; so does a held pad button, whose repeats are due on time.
+  const bool waiting_for_player =
+      quiet_reads_ >= kQuietReads && !screen_changed() && !pads_.any_held();
+  double rest_ms = kShortRestMs;
+  if (waiting_for_player) {
+    // To the frame's whole millisecond, not short of it: a rest of nothing would only spin.
+    rest_ms = pads_present_ ? std::ceil(std::max(frame_due_ - now(), 0.0) * 1000) : kPlayerWaitMs;
+  }
+  // A key that arrives meanwhile ends the rest at once.
+  vx_page_rest(rest_ms);
 }
 
 void WebHost::poll_keys(KeyQueue& keys) {
@@ -128,6 +155,12 @@ int WebHost::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) 
   return action.prevent_default ? 1 : 0;
 }
 
+int WebHost::take_taps() {
+  const int taps = vx_page_take_taps();
+  if (taps > 0) open_sound();
+  return taps;
+}
+
 void WebHost::open_sound() {
   if (sound_path_ != kVxPageSilent || !listening_) return;
   sound_path_ = vx_page_start_audio(&audio_);
@@ -146,9 +179,11 @@ void WebHost::read_pads() {
   const int count =
       std::clamp(vx_page_read_pads(words.data(), WebPads::kSlots), 0, WebPads::kSlots);
   pad_slots_.clear();
+  pads_present_ = false;
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     pad_slots_.push_back({words[4 * i] != 0, static_cast<std::uint32_t>(words[4 * i + 1]),
                           words[4 * i + 2], words[4 * i + 3]});
+    pads_present_ = pads_present_ || pad_slots_.back().present;
   }
   if (pads_.read(pad_slots_)) open_sound();
 }

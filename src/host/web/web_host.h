@@ -38,6 +38,8 @@ class WebHost : public Host {
   void poll_pads(std::vector<PadEvent>& events) override;
   void set_overlay(const Overlay* overlay) override;
 
+  // The taps on the picture since the last call; a tap is a gesture, as a key is, for the sound.
+  int take_taps();
   // Shows the screen as it is now, whether or not a frame is due.
   void present();
   // The game has ended: the page stops listening and sounding.
@@ -61,10 +63,13 @@ class WebHost : public Host {
   std::uint64_t presented_generation_ = 0;
   bool presented_once_ = false;
   double frame_due_ = 0;
+  std::uint64_t idle_generation_ = 0;  // the screen's generation at the last empty read
+  int quiet_reads_ = 0;                // empty reads in a row with nothing drawn between them
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
   KeyQueue arrived_;  // keys from the page while the game was not reading
   WebPads pads_;
   std::vector<PadSlot> pad_slots_;
+  bool pads_present_ = false;  // a gamepad was there at the last reading
   const Overlay* overlay_ = nullptr;
   bool overlay_presented_ = false;
   std::uint64_t presented_overlay_ = 0;

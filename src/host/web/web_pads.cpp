@@ -112,4 +112,8 @@ void WebPads::take(std::vector<PadEvent>& events) {
   events_.clear();
 }
 
+bool WebPads::any_held() const {
+  return std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.held != 0; });
+}
+
 }  // namespace vx

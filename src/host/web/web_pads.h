@@ -33,6 +33,8 @@ class WebPads {
   bool read(const std::vector<PadSlot>& slots);
   // Moves out what happened since the last call.
   void take(std::vector<PadEvent>& events);
+  // A button or the stick is held: its repeats are due on time.
+  bool any_held() const;
 
  private:
   struct Pad {

@@ -10,6 +10,9 @@ mergeInto(LibraryManager.library, {
     channel: null,
     wake: null,
     endRest: null,  // ends the rest in progress
+    quietTimer: null,  // stops the sound output after a silence
+    outputRested: false,  // the page stopped the output: the next tone starts it again
+    panelHalf: 0,  // the half of the panel a narrow page enlarges: 0 the left ship's, 1 the right
   },
 
   vx_page_present__deps: ['$VelixorPage'],
@@ -20,6 +23,14 @@ mergeInto(LibraryManager.library, {
     }
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
     VelixorPage.context2d.putImageData(new ImageData(bytes, 640, 480), 0, 0);
+    // A narrow page shows the acting side's half of the panel enlarged under the picture.
+    const zoom = document.getElementById('panel-zoom');
+    if (zoom && zoom.offsetWidth > 0) {
+      const PANEL = { top: 370, width: 320, height: 110 };
+      zoom.getContext('2d', { alpha: false }).drawImage(
+          VelixorPage.canvas, VelixorPage.panelHalf * PANEL.width, PANEL.top, PANEL.width,
+          PANEL.height, 0, 0, PANEL.width, PANEL.height);
+    }
   },
 
   // The worklet's source is in the page (see velixor.html); it is loaded from a Blob URL, or,
@@ -68,7 +79,9 @@ mergeInto(LibraryManager.library, {
     // A browser may keep the output closed until a gesture it counts (a tap counts when the
     // finger lifts): every later one asks again until the output runs.
     const resume = function () {
-      if (context.state === 'suspended') context.resume().catch(function () {});
+      if (context.state === 'suspended' && !VelixorPage.outputRested) {
+        context.resume().catch(function () {});
+      }
     };
     ['pointerup', 'touchend', 'keydown', 'click'].forEach(function (type) {
       window.addEventListener(type, resume, true);
@@ -133,10 +146,32 @@ mergeInto(LibraryManager.library, {
     return VelixorPage.audioContext ? VelixorPage.audioContext.sampleRate | 0 : 0;
   },
 
-  vx_page_post_sound__deps: ['$VelixorPage'],
+  // A running output costs the browser a few per cent of a core even in silence: after this long
+  // with nothing to sound the page stops it, and starts it again for the next tone, which the
+  // worklet then places afresh (its start is late by the output's own start, tens of ms).
+  $velixorRestOutput__deps: ['$VelixorPage'],
+  $velixorRestOutput: function (end, sent) {
+    const QUIET_MS = 5000;
+    const context = VelixorPage.audioContext;
+    const node = VelixorPage.audioNode;
+    if (VelixorPage.outputRested && context) {
+      VelixorPage.outputRested = false;
+      context.resume().catch(function () {});
+      node.port.postMessage({ resumed: true });
+    }
+    clearTimeout(VelixorPage.quietTimer);
+    VelixorPage.quietTimer = setTimeout(function () {
+      if (VelixorPage.audioContext !== context || context.state !== 'running') return;
+      VelixorPage.outputRested = true;
+      context.suspend().catch(function () {});
+    }, Math.max(end - sent, 0) * 1000 + QUIET_MS);
+  },
+
+  vx_page_post_sound__deps: ['$VelixorPage', '$velixorRestOutput'],
   vx_page_post_sound: function (start, end, hz, sent) {
     const message = { start: start, end: end, hz: hz, sent: sent };
     if (VelixorPage.audioNode) {
+      velixorRestOutput(end, sent);
       VelixorPage.audioNode.port.postMessage(message);
     } else if (VelixorPage.pendingSound) {
       VelixorPage.pendingSound.push({ message: message, at: performance.now() });
@@ -161,6 +196,8 @@ mergeInto(LibraryManager.library, {
       node.disconnect();
     }
     if (VelixorPage.audioContext) VelixorPage.audioContext.close();
+    clearTimeout(VelixorPage.quietTimer);
+    VelixorPage.outputRested = false;
     VelixorPage.audioNode = null;
     VelixorPage.audioContext = null;
     VelixorPage.pendingSound = null;
@@ -208,6 +245,9 @@ mergeInto(LibraryManager.library, {
 
   vx_page_game_over: function () {
     document.body.dataset.state = 'over';
+    document.body.dataset.reading = '';
+    document.body.dataset.panel = '';
+    window.dispatchEvent(new Event('velixor-over'));
     document.title = 'VELIXOR — fim do jogo';
   },
 
@@ -216,32 +256,38 @@ mergeInto(LibraryManager.library, {
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
   },
 
-  vx_page_yield__deps: ['$VelixorPage'],
-  vx_page_yield: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      if (!VelixorPage.channel) {
-        VelixorPage.channel = new MessageChannel();
-        VelixorPage.channel.port1.onmessage = function () {
-          const wake = VelixorPage.wake;
-          VelixorPage.wake = null;
-          if (wake) wake();
-        };
-      }
-      VelixorPage.wake = wakeUp;
-      VelixorPage.channel.port2.postMessage(null);
-    });
+  // Wakes the game through a message to ourselves rather than from inside a timer, so that a
+  // timer the game sets next is never one set from a timer: browsers hold those back to 4 ms
+  // once a few are nested.
+  $velixorWakeByMessage__deps: ['$VelixorPage'],
+  $velixorWakeByMessage: function (wakeUp) {
+    if (!VelixorPage.channel) {
+      VelixorPage.channel = new MessageChannel();
+      VelixorPage.channel.port1.onmessage = function () {
+        const wake = VelixorPage.wake;
+        VelixorPage.wake = null;
+        if (wake) wake();
+      };
+    }
+    VelixorPage.wake = wakeUp;
+    VelixorPage.channel.port2.postMessage(null);
   },
 
-  vx_page_rest__deps: ['$VelixorPage'],
-  vx_page_rest: function () {
+  vx_page_yield__deps: ['$velixorWakeByMessage'],
+  vx_page_yield: function () {
+    return Asyncify.handleSleep(velixorWakeByMessage);
+  },
+
+  vx_page_rest__deps: ['$VelixorPage', '$velixorWakeByMessage'],
+  vx_page_rest: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
       const end = function () {
         if (VelixorPage.endRest !== end) return;
         VelixorPage.endRest = null;
         clearTimeout(timer);
-        wakeUp();
+        velixorWakeByMessage(wakeUp);
       };
-      const timer = setTimeout(end, 1);
+      const timer = setTimeout(end, Number.isFinite(ms) ? Math.max(Math.floor(ms), 0) : 0);
       VelixorPage.endRest = end;
     });
   },
@@ -251,5 +297,54 @@ mergeInto(LibraryManager.library, {
     // Called from the key's own handler: the game goes on once that handler has returned.
     const end = VelixorPage.endRest;
     if (end) Promise.resolve().then(end);
+  },
+
+  // The display's frames come to the page as animation frames; a hidden page has none, and
+  // there the game goes on at a timer's pace.
+  vx_page_next_frame__deps: ['$velixorWakeByMessage'],
+  vx_page_next_frame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      const HIDDEN_PAGE_MS = 250;
+      const frame = requestAnimationFrame(function () {
+        clearTimeout(timer);
+        wakeUp();
+      });
+      const timer = setTimeout(function () {
+        cancelAnimationFrame(frame);
+        velixorWakeByMessage(wakeUp);
+      }, HIDDEN_PAGE_MS);
+    });
+  },
+
+  // Taps on the picture since the last call (page.js counts them in velixorPage.taps).
+  vx_page_take_taps: function () {
+    const page = window.velixorPage;
+    if (!page || !page.taps) return 0;
+    const taps = page.taps;
+    page.taps = 0;
+    return taps;
+  },
+
+  // Tells page.js what the game is reading: the page opens its name entry for the names and
+  // shows where a tap on the picture counts.
+  vx_page_show_reading__deps: ['$VelixorPage'],
+  vx_page_show_reading: function (reading, turn) {
+    document.body.dataset.reading = ['', 'space-bar', 'name', 'title'][reading] || '';
+    if (turn === 1 || turn === 2) VelixorPage.panelHalf = turn - 1;
+    document.body.dataset.panel = ['', 'left', 'right'][turn] || '';
+    window.dispatchEvent(new Event('velixor-reading'));
+  },
+
+  // The game is over: waits for "Jogar de novo" (page.js sends velixor-again on Enter or a tap).
+  vx_page_wait_again__deps: ['$velixorWakeByMessage'],
+  vx_page_wait_again: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      window.addEventListener('velixor-again', function () {
+        document.body.dataset.state = 'running';
+        document.title = 'VELIXOR';
+        // After the Enter's own handlers: the new game never reads it.
+        velixorWakeByMessage(wakeUp);
+      }, { once: true });
+    });
   },
 });
