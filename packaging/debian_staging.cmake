@@ -1,21 +1,41 @@
-# Run by cpack on the staging tree before the .deb is made. Debian keeps its games in /usr/games
-# and wants the manual pages and the changelog compressed (gzip -9n, so the package is the same
-# from one build to the next).
+# Run by cpack on the staging trees (one per component) before the .debs are made. Debian keeps
+# its games in /usr/games, the configuration in /etc and the units where systemd looks, and wants
+# the manual pages and the changelogs compressed (gzip -9n, so that a package is the same from
+# one build to the next).
 find_program(GZIP gzip REQUIRED)
 set(staging ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
-foreach(file IN ITEMS usr/share/man/man6/velixor.6 usr/share/man/man6/velixor-replay.6
-                      usr/share/doc/velixor/changelog)
-  if(NOT EXISTS ${staging}/${file})
-    message(FATAL_ERROR "debian_staging: no ${file} under ${staging}")
-  endif()
-  execute_process(COMMAND ${GZIP} -9nf ${staging}/${file} COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
 
-file(MAKE_DIRECTORY ${staging}/usr/games)
-foreach(program IN ITEMS velixor velixor-replay)
-  if(NOT EXISTS ${staging}/usr/bin/${program})
-    message(FATAL_ERROR "debian_staging: no usr/bin/${program} under ${staging}")
+function(require tree file)
+  if(NOT EXISTS ${staging}/${tree}/${file})
+    message(FATAL_ERROR "debian_staging: no ${file} under ${staging}/${tree}")
   endif()
-  file(RENAME ${staging}/usr/bin/${program} ${staging}/usr/games/${program})
-endforeach()
-file(REMOVE_RECURSE ${staging}/usr/bin)
+endfunction()
+
+function(compress tree)
+  foreach(file IN LISTS ARGN)
+    require(${tree} ${file})
+    execute_process(COMMAND ${GZIP} -9nf ${staging}/${tree}/${file} COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+endfunction()
+
+# Moves each of the files into the folder `to`, then removes the folder `from` they came from,
+# which holds nothing else.
+function(move_all tree from to)
+  file(MAKE_DIRECTORY ${staging}/${tree}/${to})
+  foreach(name IN LISTS ARGN)
+    require(${tree} ${from}/${name})
+    file(RENAME ${staging}/${tree}/${from}/${name} ${staging}/${tree}/${to}/${name})
+  endforeach()
+  file(REMOVE_RECURSE ${staging}/${tree}/${from})
+endfunction()
+
+compress(game usr/share/man/man6/velixor.6 usr/share/man/man6/velixor-replay.6
+              usr/share/doc/velixor/changelog)
+move_all(game usr/bin usr/games velixor velixor-replay)
+
+compress(server usr/share/man/man6/velixor-server.6 usr/share/doc/velixor-server/changelog)
+move_all(server usr/bin usr/games velixor-server)
+move_all(server usr/etc/default etc/default velixor-server)
+file(REMOVE_RECURSE ${staging}/server/usr/etc)
+move_all(server usr/lib/systemd/system lib/systemd/system velixor-server.service)
+file(REMOVE_RECURSE ${staging}/server/usr/lib)

@@ -8,20 +8,13 @@
 set -euo pipefail
 build=$1 version=$2 id=$3
 
-tools=(desktop-file-validate appstreamcli lintian man dpkg-deb dpkg-shlibdeps apt-get file cpack)
-for t in "${tools[@]}"; do
-  if ! command -v "$t" >/dev/null; then
-    if [ "${VELIXOR_WITH_PACKAGE_TESTS:-0}" = 1 ]; then
-      echo "FAIL: $t is missing (scripts/install-deps package)"; exit 1
-    fi
-    echo "SKIP: $t is missing (scripts/install-deps package)"; exit 77
-  fi
-done
+# shellcheck source=tests/package/common.sh
+source "$(dirname "$0")/common.sh"
+need_tools desktop-file-validate appstreamcli lintian man dpkg-deb dpkg-shlibdeps apt-get file cpack
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velixor-package.XXXXXX")
 export XDG_CONFIG_HOME="$work/config"  # a settings file of its own, never the user's
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 echo "== cmake --install into a temporary prefix"
 prefix=$work/prefix
@@ -86,10 +79,9 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version"
 grep -q 'libsdl2-2.0-0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends lacks SDL2"
 
-lintian_status=0
-lintian_out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || lintian_status=$?
-grep -v '^running with root' <<<"$lintian_out" || true
-[ "$lintian_status" = 0 ] || fail "lintian found errors or warnings"
+# The server has a package of its own.
+! grep -q 'velixor-server' <<<"$contents" || fail "the game's package holds the server's files"
+lintian_clean "$deb"
 
 echo "== the unpacked package"
 dpkg-deb -x "$deb" "$work/unpacked"
@@ -103,13 +95,5 @@ done
   fail "the unpacked velixor-replay"
 
 echo "== apt's dependency resolution"
-# Against the machine's packages as dpkg records them, less any velixor already installed (as
-# the README's own steps leave it), so that apt answers as it would on a machine without it; a
-# simulation installs nothing.
-awk -v RS= -v ORS='\n\n' '!($1 == "Package:" && $2 == "velixor")' /var/lib/dpkg/status \
-  >"$work/dpkg-status"
-apt_out=$(apt-get install --simulate -o Dir::State::status="$work/dpkg-status" "$deb" 2>&1) ||
-  fail "apt-get install --simulate: $apt_out"
-grep -q '^Inst velixor ' <<<"$apt_out" || fail "apt would not install it: $apt_out"
-echo "$apt_out" | grep '^Inst velixor '
+apt_would_install "$deb" velixor "$work"
 echo "PASS"
