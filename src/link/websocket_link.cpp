@@ -151,6 +151,7 @@ class WebSocketLink::Connection : public std::enable_shared_from_this<Connection
         {
           std::lock_guard lock(self->shared_->mutex);
           self->shared_->inbox.push_back(beast::buffers_to_string(self->buffer_.data()));
+          if (self->shared_->wake) self->shared_->wake();
         }
         self->shared_->changed.notify_all();
         self->buffer_.consume(self->buffer_.size());
@@ -201,6 +202,7 @@ class WebSocketLink::Connection : public std::enable_shared_from_this<Connection
     {
       std::lock_guard lock(shared_->mutex);
       shared_->ended = true;
+      if (shared_->wake) shared_->wake();
     }
     shared_->changed.notify_all();
     open_ = false;
@@ -273,6 +275,11 @@ void WebSocketLink::wait(double seconds) {
 bool WebSocketLink::closed() {
   std::lock_guard lock(shared_->mutex);
   return shared_->ended && shared_->inbox.empty();
+}
+
+void WebSocketLink::on_arrival(std::function<void()> wake) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->wake = std::move(wake);
 }
 
 std::string WebSocketLink::close_reason() {
