@@ -1,9 +1,11 @@
 #include "link/websocket_link.h"
 
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -95,14 +97,35 @@ class WebSocketLink::Connection : public std::enable_shared_from_this<Connection
   void secure() {
     auto* ws = std::get_if<SecureSocket>(&socket_);
     if (ws == nullptr) return handshake();
-    // The certificate must name the host the URL names.
-    SSL_set_tlsext_host_name(ws->next_layer().native_handle(), address_.host.c_str());
-    ws->next_layer().set_verify_callback(asio::ssl::host_name_verification(address_.host));
+    // The certificate must name the host the URL names. OpenSSL checks it itself, so a refusal
+    // says which check failed (a name or an address that does not match, an unknown issuer).
+    SSL* ssl = ws->next_layer().native_handle();
+    beast::error_code not_an_address;
+    asio::ip::make_address(address_.host, not_an_address);
+    if (not_an_address) {
+      SSL_set_tlsext_host_name(ssl, address_.host.c_str());
+      SSL_set1_host(ssl, address_.host.c_str());
+    } else {
+      X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), address_.host.c_str());
+    }
     ws->next_layer().async_handshake(asio::ssl::stream_base::client,
                                      [self = shared_from_this()](beast::error_code ec) {
-                                       if (ec) return self->fail("the TLS handshake failed", ec);
+                                       if (ec) return self->refuse_certificate(ec);
                                        self->handshake();
                                      });
+  }
+
+  void refuse_certificate(const beast::error_code& ec) {
+    auto& ws = std::get<SecureSocket>(socket_);
+    const long verdict = SSL_get_verify_result(ws.next_layer().native_handle());
+    if (verdict == X509_V_OK) return fail("the TLS handshake failed", ec);
+    fail_with("the server's certificate is refused (" + address_.text() +
+              "): " + X509_verify_cert_error_string(verdict) +
+              (verdict == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY ||
+                       verdict == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT ||
+                       verdict == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN
+                   ? "; --ca FILE trusts the authority that signed it"
+                   : ""));
   }
 
   void handshake() {
@@ -128,6 +151,7 @@ class WebSocketLink::Connection : public std::enable_shared_from_this<Connection
         {
           std::lock_guard lock(self->shared_->mutex);
           self->shared_->inbox.push_back(beast::buffers_to_string(self->buffer_.data()));
+          if (self->shared_->wake) self->shared_->wake();
         }
         self->shared_->changed.notify_all();
         self->buffer_.consume(self->buffer_.size());
@@ -162,10 +186,14 @@ class WebSocketLink::Connection : public std::enable_shared_from_this<Connection
 
   void fail(const std::string& what, const beast::error_code& ec) {
     const bool clean = ec == websocket::error::closed || closing_;
+    fail_with(clean ? "" : what + " (" + address_.text() + "): " + ec.message());
+  }
+
+  // Ends the connection; `reason` is kept unless one already is or the end is clean (empty).
+  void fail_with(const std::string& reason) {
     {
       std::lock_guard lock(shared_->mutex);
-      if (!shared_->ended && !clean)
-        shared_->reason = what + " (" + address_.text() + "): " + ec.message();
+      if (!shared_->ended && !reason.empty()) shared_->reason = reason;
     }
     finish();
   }
@@ -174,6 +202,7 @@ class WebSocketLink::Connection : public std::enable_shared_from_this<Connection
     {
       std::lock_guard lock(shared_->mutex);
       shared_->ended = true;
+      if (shared_->wake) shared_->wake();
     }
     shared_->changed.notify_all();
     open_ = false;
@@ -246,6 +275,11 @@ void WebSocketLink::wait(double seconds) {
 bool WebSocketLink::closed() {
   std::lock_guard lock(shared_->mutex);
   return shared_->ended && shared_->inbox.empty();
+}
+
+void WebSocketLink::on_arrival(std::function<void()> wake) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->wake = std::move(wake);
 }
 
 std::string WebSocketLink::close_reason() {

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,10 @@ class WebSocketLink : public OnlineTransport {
   void wait(double seconds) override;
   bool closed() override;
   std::string close_reason() override;
+  // Called on the network thread whenever a message arrives or the connection ends, so that a
+  // host sleeping until its next event (the window's idle) can be woken; null: none. Once set
+  // to null it is never called again.
+  void on_arrival(std::function<void()> wake);
 
   // What the network thread shares with the game's thread.
   struct Shared {
@@ -38,6 +43,7 @@ class WebSocketLink : public OnlineTransport {
     std::deque<std::string> inbox;
     bool ended = false;
     std::string reason;
+    std::function<void()> wake;
   };
   class Connection;
 
