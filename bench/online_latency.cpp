@@ -190,11 +190,7 @@ int online(bool owner, const std::string& url, const std::string& code, int samp
 
   SdlHost sdl(window());
   if (wake) {
-    link.on_arrival([] {
-      SDL_Event event{};
-      event.type = SDL_USEREVENT;
-      SDL_PushEvent(&event);
-    });
+    link.on_arrival([] { SdlHost::wake(); });
   }
   ProbeHost host(sdl, owner, samples);
   probe = &host;

@@ -111,6 +111,8 @@ int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost&
   vx::OnlineClient client(*assembly.game, online, *start.link, setup, std::cerr);
   client.on_status = [&host](const std::string& title) { host.set_title(title); };
   host.set_title("VELIXOR — sala " + welcome.code);
+  // A message for the game ends the window's rest at once, so the other's moves show as they come.
+  start.link->on_arrival([] { vx::SdlHost::wake(); });
   int status = 0;
   try {
     vx::run_game(*assembly.game);
@@ -119,6 +121,7 @@ int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost&
     status = e.fault ? 1 : 0;
   } catch (const vx::WindowClosed&) {
   }
+  start.link->on_arrival(nullptr);
   client.leave();
   host.set_key_translation(nullptr);
   return status;

@@ -100,8 +100,10 @@ void OnlineClient::leave() {
   send(message(ClientMessage::Kind::leave));
 }
 
-void OnlineClient::take_messages() {
+bool OnlineClient::take_messages() {
+  bool any = false;
   while (std::optional<std::string> line = link_.receive()) {
+    any = true;
     std::string error;
     const std::optional<ServerMessage> m = read_server_message(*line, error);
     if (!m) throw OnlineEnded{"the server sent a message this game cannot read: " + error};
@@ -111,6 +113,7 @@ void OnlineClient::take_messages() {
     const std::string reason = link_.close_reason();
     gone_ = "the connection to the server has ended" + (reason.empty() ? "" : ": " + reason);
   }
+  return any;
 }
 
 void OnlineClient::take(const ServerMessage& m) {
@@ -245,6 +248,9 @@ bool OnlineClient::await_answer(NetSeat seat) {
     waiting_for_ = seat;
     tell_status();
     drop_person_keys();
+    // The window's poll above may have taken the wake-up of a message that came meanwhile:
+    // look again before resting, or the rest would last until the next key.
+    if (take_messages()) continue;
     host_.rest();
     link_.wait(0.001);
   }

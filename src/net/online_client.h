@@ -92,7 +92,8 @@ class OnlineClient : public KeySource, public PhaseObserver {
   NetSeat reading_seat() const;
   bool follows(NetSeat seat) const;
   // Takes every message received; a fatal one ends the game.
-  void take_messages();
+  // Whether any message came.
+  bool take_messages();
   void take(const ServerMessage& m);
   void take_peer(NetSeat seat, const std::string& state);
   void end_catch_up_when_drained();

@@ -140,6 +140,12 @@ SdlHost::~SdlHost() {
   release();
 }
 
+void SdlHost::wake() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
+
 void SdlHost::set_title(const std::string& title) {
   if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
 }

@@ -79,6 +79,8 @@ class SdlHost : public Host {
 
   // The window's title, UTF-8: an online game shows its room and what it waits for there.
   void set_title(const std::string& title);
+  // Ends a wait on the window's events at once, from any thread: a message for the game came.
+  static void wake();
 
   // The window's icon, 0xAARRGGBB row by row.
   void set_window_icon(const std::uint32_t* argb, int width, int height);
