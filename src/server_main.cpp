@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/metrics.h"
 #include "server/server.h"
 
 namespace {
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--proxy-from") {
       options.proxy_from.emplace_back(value);
     } else if (arg == "--metrics-bind") {
+      std::string error;
+      if (!vx::parse_listen_address(value, error)) return refuse("--metrics-bind: " + error);
       options.metrics_bind = value;
       options.metrics_bind_given = true;
     } else {

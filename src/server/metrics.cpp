@@ -140,7 +140,7 @@ MetricsListener::~MetricsListener() {
   close();
 }
 
-bool MetricsListener::listen(const ListenAddress& where, std::ostream& out, std::ostream& err) {
+bool MetricsListener::listen(const ListenAddress& where, std::ostream& err) {
   beast::error_code ec;
   const asio::ip::address address = asio::ip::make_address(where.address, ec);
   if (ec) {
@@ -159,11 +159,16 @@ bool MetricsListener::listen(const ListenAddress& where, std::ostream& out, std:
     a.close(ignored);
     return false;
   }
-  const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-  out << "velixor-server: metrics on http://" << host << ":" << a.local_endpoint().port()
-      << "/metrics" << std::endl;
   acceptor_->accept();
   return true;
+}
+
+std::string MetricsListener::url() const {
+  beast::error_code ec;
+  const tcp::endpoint bound = acceptor_->acceptor.local_endpoint(ec);
+  const asio::ip::address& a = bound.address();
+  return "http://" + (a.is_v6() ? "[" + a.to_string() + "]" : a.to_string()) + ":" +
+         std::to_string(bound.port()) + "/metrics";
 }
 
 void MetricsListener::close() {

@@ -45,9 +45,10 @@ class MetricsListener {
   ~MetricsListener();
   MetricsListener(const MetricsListener&) = delete;
   MetricsListener& operator=(const MetricsListener&) = delete;
-  // Prints "velixor-server: metrics on http://ADDR:PORT/metrics" on out; false, with one line
-  // on err, when the address cannot be had.
-  bool listen(const ListenAddress& where, std::ostream& out, std::ostream& err);
+  // False, with one line on err, when the address cannot be had.
+  bool listen(const ListenAddress& where, std::ostream& err);
+  // "http://ADDR:PORT/metrics", the port as bound.
+  std::string url() const;
   void close();
 
  private:

@@ -352,7 +352,6 @@ bool Server::listen(std::ostream& out) {
   }
   const tcp::endpoint bound = acceptor_.local_endpoint();
   const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-  out << "velixor-server: listening on ws://" << host << ":" << bound.port() << std::endl;
   std::string error;
   const std::optional<ListenAddress> metrics = parse_listen_address(options_.metrics_bind, error);
   if (!metrics) {
@@ -361,8 +360,13 @@ bool Server::listen(std::ostream& out) {
   }
   if (!metrics->address.empty()) {
     metrics_ = std::make_unique<MetricsListener>(io_, [this] { return metrics_page(counts()); });
-    if (!metrics_->listen(*metrics, out, err_) && options_.metrics_bind_given) return false;
+    if (!metrics_->listen(*metrics, err_)) {
+      if (options_.metrics_bind_given) return false;
+      metrics_.reset();
+    }
   }
+  out << "velixor-server: listening on ws://" << host << ":" << bound.port() << std::endl;
+  if (metrics_) out << "velixor-server: metrics on " << metrics_->url() << std::endl;
   signals_.async_wait([this](beast::error_code ec, int) {
     if (!ec) stop();
   });
