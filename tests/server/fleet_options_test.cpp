@@ -54,7 +54,7 @@ TEST(FleetOptions, RefusesBadValuesInOneLine) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args[1] << " " << args.back();
   }
   // Values of the right form that cannot be used end it at start.
-  for (const std::vector<std::string> args : std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--proxy-from", "not-an-address"}, {"--metrics-bind", "no-such-host:9650"}}) {
     ServerProcess server(VELIXOR_SERVER, args);
     EXPECT_EQ(server.line, "");
