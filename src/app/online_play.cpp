@@ -79,8 +79,9 @@ std::optional<OnlineStart> start_online(const Options& o, std::string& error) {
     return std::nullopt;
   }
   if (server.empty()) server = default_server_url();
-  const std::optional<ServerAddress> address = parse_server_address(server, error);
+  std::optional<ServerAddress> address = parse_server_address(server, error);
   if (!address) return std::nullopt;
+  if (!o.online) put_room_in_path(*address, room);
   OnlineStart start;
   start.created = o.online;
   start.link = std::make_unique<WebSocketLink>(*address, o.ca);

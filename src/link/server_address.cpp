@@ -61,6 +61,13 @@ std::optional<ServerAddress> parse_server_address(std::string_view url, std::str
   return a;
 }
 
+void put_room_in_path(ServerAddress& address, std::string_view code) {
+  std::string_view path = address.path;
+  while (path.ends_with('/')) path.remove_suffix(1);
+  if (path.ends_with("/ws")) path.remove_suffix(3);
+  address.path = std::string(path) + "/ws/" + std::string(code);
+}
+
 void split_room_address(std::string& room, std::string& server) {
   if (!room.starts_with("ws://") && !room.starts_with("wss://")) return;
   const std::size_t slash = room.rfind('/');

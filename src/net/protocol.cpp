@@ -189,11 +189,16 @@ bool is_room_code(std::string_view code) {
   const std::size_t dash = code.rfind('-');
   const std::string_view instance = dash == std::string_view::npos ? "" : code.substr(0, dash);
   const std::string_view own = dash == std::string_view::npos ? code : code.substr(dash + 1);
-  if (own.size() < 6 || own.size() > 16 || instance.size() > 32) return false;
-  if (dash != std::string_view::npos && instance.empty()) return false;
-  for (char c : instance)
-    if (!is_code_char(c)) return false;
+  if (own.size() < 6 || own.size() > 16) return false;
+  if (dash != std::string_view::npos && !is_instance_name(instance)) return false;
   for (char c : own)
+    if (!is_code_char(c)) return false;
+  return true;
+}
+
+bool is_instance_name(std::string_view name) {
+  if (name.empty() || name.size() > 32) return false;
+  for (char c : name)
     if (!is_code_char(c)) return false;
   return true;
 }

@@ -28,6 +28,9 @@ enum class Hello { create, join, watch };
 // A room's code: letters and digits a person can read out, at least 30 bits of a cryptographic
 // generator, optionally after an instance's name and a dash.
 bool is_room_code(std::string_view code);
+// The name of one server of several, which begins each of its rooms' codes: 1 to 32 letters and
+// digits.
+bool is_instance_name(std::string_view name);
 
 // Client to server.
 struct ClientMessage {

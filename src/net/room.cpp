@@ -55,6 +55,11 @@ bool Room::has(Connection c) const {
   return seat_of(c) || std::ranges::find(watchers_, c) != watchers_.end();
 }
 
+std::size_t Room::seats_here() const {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      seats_, [](const SeatState& s) { return s.presence == Presence::here; }));
+}
+
 std::vector<Connection> Room::connections() const {
   std::vector<Connection> all = watchers_;
   for (const SeatState& s : seats_)
@@ -167,9 +172,11 @@ void Room::token(Connection c, NetSeat for_seat, const std::string& text, Outbox
   const SeatState& st = seat(for_seat);
   const bool own = st.connection == c && !st.coming_back && !st.computer;
   const bool for_missing = st.computer && seat(other(for_seat)).connection == c;
-  if (!own && !for_missing)
+  if (!own && !for_missing) {
+    ++refused_tokens_;
     return out.push_back({c, refused_line("this connection does not answer for the " +
                                           std::string(seat_word(for_seat)) + " seat")});
+  }
   const Taken taken = referee_.take(for_seat, text);
   for (const std::string& played : taken.played) {
     ClientMessage m;
@@ -179,7 +186,10 @@ void Room::token(Connection c, NetSeat for_seat, const std::string& text, Outbox
     stream_.push_back(write_message(m));
     tell_others(c, stream_.back(), true, out);
   }
-  if (!taken.refused.empty()) out.push_back({c, refused_line(taken.refused)});
+  if (!taken.refused.empty()) {
+    ++refused_tokens_;
+    out.push_back({c, refused_line(taken.refused)});
+  }
   hand_back_at_turn_start(out);
   check_digests(out);
   if (!over_ && referee_.ended()) end("the game has ended", out);
@@ -216,6 +226,7 @@ void Room::check_digests(Outbox& out) {
         const std::string line =
             server_line(ServerMessage::Kind::desync, NetSeat::left, {}, it->first);
         tell_others(0, line, false, out);
+        desynced_ = true;
         end("the game stopped: the " + std::string(seat_word(s)) +
                 " seat's game is not the referee's",
             out);

@@ -68,6 +68,12 @@ class Room {
   // The stream's tokens so far, as the wire writes them ("tok SEAT TOKEN").
   const std::vector<std::string>& stream() const { return stream_; }
 
+  // What the server's figures count.
+  std::size_t seats_here() const;
+  std::size_t watcher_count() const { return watchers_.size(); }
+  std::uint64_t refused_tokens() const { return refused_tokens_; }
+  bool desynced() const { return desynced_; }
+
  private:
   enum class Presence { empty, here, dropped, left };
   struct SeatState {
@@ -101,7 +107,8 @@ class Room {
   std::vector<std::string> stream_;
   Referee referee_;
   std::uint64_t turn_starts_ = 0;
-  bool over_ = false;
+  std::uint64_t refused_tokens_ = 0;
+  bool over_ = false, desynced_ = false;
 };
 
 }  // namespace vx

@@ -2,11 +2,14 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -17,6 +20,8 @@
 
 #include "net/room.h"
 #include "server/limits.h"
+#include "server/metrics.h"
+#include "server/proxy_protocol.h"
 #include "server/web_files.h"
 
 namespace vx {
@@ -94,6 +99,11 @@ class Server {
   void gone(Connection c);
   void drained(Connection c) { pump(c); }
   const std::string& version() const { return options_.version; }
+  void sent(std::size_t bytes) {
+    ++counts_.messages_out;
+    counts_.bytes_out += bytes;
+  }
+  void dropped_connection() { ++counts_.dropped_connections; }
 
  private:
   friend class HttpSession;
@@ -108,7 +118,9 @@ class Server {
   }
   void accept();
   void serve_http(tcp::socket socket);
-  void upgrade(tcp::socket socket, Request request);
+  void upgrade(tcp::socket socket, Request request, std::string address);
+  bool from_proxy(const asio::ip::address& peer) const;
+  ServerCounts counts() const;
   void hello(Connection c, Member& member, const ClientMessage& m, Outbox& out);
   void dispatch(const Outbox& out);
   void pump(Connection c);
@@ -133,33 +145,74 @@ class Server {
   };
   std::map<std::string, Log> logs_;
   JoinLimit joins_;
+  std::vector<asio::ip::address> proxies_;
+  ServerCounts counts_;  // the counters; rooms still open add theirs when asked
+  std::unique_ptr<MetricsListener> metrics_;
   Connection next_id_ = 1;
   bool stopping_ = false;
 };
 
+// An address as one family writes it, an IPv4 client of an IPv6 socket as IPv4.
+asio::ip::address plain_address(const asio::ip::address& a) {
+  if (a.is_v6() && a.to_v6().is_v4_mapped())
+    return asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
+  return a;
+}
+
 // One HTTP request: a WebSocket upgrade at any path (/ws, /ws/CODE, /CODE: the room's code comes
-// in the hello), else a file of the browser build.
+// in the hello), else a file of the browser build. From a trusted proxy, the PROXY header first.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
 
   void start() {
+    beast::error_code ec;
+    const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
+    if (ec) return;
+    address_ = plain_address(peer.address()).to_string();
+    stream_.expires_after(std::chrono::seconds(10));
+    if (!server_.from_proxy(plain_address(peer.address()))) return read_request();
+    asio::async_read(stream_, asio::buffer(proxy_header_.data(), kProxyHeaderStart),
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (!ec) self->read_proxy_rest();
+                     });
+  }
+
+ private:
+  // A header that is not one is refused by closing: the proxy's log says why.
+  void read_proxy_rest() {
+    std::string error;
+    const std::string_view start(proxy_header_.data(), kProxyHeaderStart);
+    const std::optional<std::size_t> rest = proxy_header_rest(start, error);
+    if (!rest) return;
+    asio::async_read(stream_, asio::buffer(proxy_header_.data() + kProxyHeaderStart, *rest),
+                     [self = shared_from_this(), rest](beast::error_code ec, std::size_t) {
+                       if (ec) return;
+                       std::string error;
+                       const std::optional<std::string> client = read_proxy_header(
+                           std::string_view(self->proxy_header_.data(), kProxyHeaderStart + *rest),
+                           error);
+                       if (!client) return;
+                       if (!client->empty()) self->address_ = *client;
+                       self->read_request();
+                     });
+  }
+
+  void read_request() {
     parser_.emplace();
     parser_->header_limit(8192);
     parser_->body_limit(kMaxMessageBytes);
-    stream_.expires_after(std::chrono::seconds(10));
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
                        if (!ec) self->answer(self->parser_->release());
                      });
   }
 
- private:
   void answer(Request request) {
     const std::string_view target(request.target().data(), request.target().size());
     if (websocket::is_upgrade(request)) {
       stream_.expires_never();
-      return server_.upgrade(stream_.release_socket(), std::move(request));
+      return server_.upgrade(stream_.release_socket(), std::move(request), address_);
     }
     if (request.method() != http::verb::get && request.method() != http::verb::head)
       return reply(http::status::method_not_allowed, "text/plain; charset=utf-8",
@@ -196,6 +249,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::array<char, kProxyHeaderStart + kMaxProxyHeaderRest> proxy_header_{};
+  std::string address_;  // the client's: the peer's, or the one its proxy names
 };
 
 void WsSession::start(Request request) {
@@ -216,7 +271,10 @@ void WsSession::start(Request request) {
 
 void WsSession::read() {
   ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-    if (ec) return self->server_.gone(self->id_);
+    if (ec) {
+      if (ec != websocket::error::closed && !self->closing_) self->server_.dropped_connection();
+      return self->server_.gone(self->id_);
+    }
     const std::string text = beast::buffers_to_string(self->buffer_.data());
     self->buffer_.consume(self->buffer_.size());
     if (!self->ws_.got_text())
@@ -232,9 +290,11 @@ void WsSession::send(std::string text) {
   if (queue_.size() >= kMaxQueued) {
     // It reads nothing of what it is sent: let it go rather than hold the lot.
     closing_ = true;
+    server_.dropped_connection();
     beast::get_lowest_layer(ws_).socket().close();
     return;
   }
+  server_.sent(text.size());
   queue_.push_back(std::move(text));
   write_next();
 }
@@ -268,6 +328,13 @@ void WsSession::write_next() {
 
 bool Server::listen(std::ostream& out) {
   beast::error_code ec;
+  for (const std::string& proxy : options_.proxy_from) {
+    proxies_.push_back(plain_address(asio::ip::make_address(proxy, ec)));
+    if (ec) {
+      err_ << "velixor-server: '" << proxy << "' is not a proxy's address\n";
+      return false;
+    }
+  }
   const asio::ip::address address = asio::ip::make_address(options_.bind, ec);
   if (ec) {
     err_ << "velixor-server: '" << options_.bind << "' is not an address to listen on\n";
@@ -285,7 +352,21 @@ bool Server::listen(std::ostream& out) {
   }
   const tcp::endpoint bound = acceptor_.local_endpoint();
   const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+  std::string error;
+  const std::optional<ListenAddress> metrics = parse_listen_address(options_.metrics_bind, error);
+  if (!metrics) {
+    err_ << "velixor-server: --metrics-bind: " << error << "\n";
+    return false;
+  }
+  if (!metrics->address.empty()) {
+    metrics_ = std::make_unique<MetricsListener>(io_, [this] { return metrics_page(counts()); });
+    if (!metrics_->listen(*metrics, err_)) {
+      if (options_.metrics_bind_given) return false;
+      metrics_.reset();
+    }
+  }
   out << "velixor-server: listening on ws://" << host << ":" << bound.port() << std::endl;
+  if (metrics_) out << "velixor-server: metrics on " << metrics_->url() << std::endl;
   signals_.async_wait([this](beast::error_code ec, int) {
     if (!ec) stop();
   });
@@ -302,18 +383,35 @@ void Server::accept() {
   });
 }
 
-void Server::upgrade(tcp::socket socket, Request request) {
+void Server::upgrade(tcp::socket socket, Request request, std::string address) {
   if (stopping_) return;
   const Connection id = next_id_++;
-  beast::error_code ec;
-  const tcp::endpoint peer = socket.remote_endpoint(ec);
-  members_[id].address = ec ? std::string("?") : peer.address().to_string();
+  members_[id].address = std::move(address);
   auto session = std::make_shared<WsSession>(*this, id, std::move(socket));
   sessions_[id] = session;
   session->start(std::move(request));
 }
 
+bool Server::from_proxy(const asio::ip::address& peer) const {
+  return std::ranges::find(proxies_, peer) != proxies_.end();
+}
+
+ServerCounts Server::counts() const {
+  ServerCounts c = counts_;
+  c.rooms = rooms_.size();
+  c.connections = sessions_.size();
+  for (const auto& [code, room] : rooms_) {
+    c.seats += room->seats_here();
+    c.watchers += room->watcher_count();
+    c.refused_tokens += room->refused_tokens();
+    c.desyncs += room->desynced() ? 1 : 0;
+  }
+  return c;
+}
+
 void Server::message(Connection c, std::string_view text) {
+  ++counts_.messages_in;
+  counts_.bytes_in += text.size();
   const auto m = members_.find(c);
   if (m == members_.end()) return;
   Outbox out;
@@ -354,7 +452,8 @@ void Server::hello(Connection c, Member& member, const ClientMessage& m, Outbox&
       return refuse("the server has its " + std::to_string(options_.max_rooms) +
                     " rooms; try again later");
     std::string code;
-    do code = random_word(10);
+    const std::string prefix = options_.instance.empty() ? "" : options_.instance + "-";
+    do code = prefix + random_word(10);
     while (rooms_.contains(code));
     auto room = std::make_unique<Room>(code, std::array{random_word(16), random_word(16)});
     member.room = room.get();
@@ -428,6 +527,8 @@ void Server::close_room(const std::string& code, std::string_view reason) {
   found->second->close_all(reason, out);
   dispatch(out);
   keep_log(*found->second);
+  counts_.refused_tokens += found->second->refused_tokens();
+  counts_.desyncs += found->second->desynced() ? 1 : 0;
   for (auto& [c, member] : members_)
     if (member.room == found->second.get()) member.room = nullptr;
   logs_.erase(code);
@@ -463,6 +564,7 @@ void Server::stop() {
   stopping_ = true;
   beast::error_code ignored;
   acceptor_.close(ignored);
+  if (metrics_) metrics_->close();
   sweep_timer_.cancel();
   std::vector<std::string> codes;
   for (const auto& [code, room] : rooms_) codes.push_back(code);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "net/protocol.h"
 
@@ -15,8 +16,13 @@ struct ServerOptions {
   int port = kDefaultServerPort;  // 0: one the system picks, printed in the listening line
   std::string web_dir;            // empty: / answers a page that says how to get the build
   std::size_t max_rooms = 100;
-  std::string log_dir;  // empty: no room's stream is kept
-  std::string version;  // the clients' hello must name this one
+  std::string log_dir;   // empty: no room's stream is kept
+  std::string version;   // the clients' hello must name this one
+  std::string instance;  // begins every room's code, NAME-CODE, for a proxy to route by
+  // Connections from these addresses start with a PROXY protocol v2 header naming the client.
+  std::vector<std::string> proxy_from;
+  std::string metrics_bind = "127.0.0.1:9650";  // /metrics and /healthz; "off": none
+  bool metrics_bind_given = false;              // else one that cannot be had is only reported
 };
 
 // Listens, prints the listening line on out, and serves until SIGTERM or SIGINT, which every

@@ -27,8 +27,9 @@ OnlineReplay::OnlineReplay(const OnlineReplayChoice& choice, HeadlessHost& host,
   if (choice.kind != OnlineReplayChoice::Kind::create && !is_room_code(room))
     throw OnlineRefused("'" + room + "' is not a room's code");
   std::string error;
-  const std::optional<ServerAddress> address = parse_server_address(server, error);
+  std::optional<ServerAddress> address = parse_server_address(server, error);
   if (!address) throw OnlineRefused(error);
+  if (choice.kind != OnlineReplayChoice::Kind::create) put_room_in_path(*address, room);
   parts_ = std::make_unique<Parts>(*address, choice.ca, host);
   ClientMessage hello;
   hello.kind = ClientMessage::Kind::hello;
