@@ -1,5 +1,8 @@
 // The game for players: a full-screen window, the keyboard and the sound card.
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -74,6 +77,14 @@ void keep_window_changes(const std::string& path, const vx::ReadSettings& read,
     std::fprintf(stderr, "velixor: %s\n", error.c_str());
 }
 
+// X takes a window's title as UTF-8 only under a UTF-8 character type, and the program starts
+// in the C one: the online titles' Portuguese would be dropped. The player's own type when it is
+// UTF-8, else the C library's UTF-8 one.
+void use_utf8_titles() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr || std::string_view(nl_langinfo(CODESET)) != "UTF-8")
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 // The game through a server: this machine's seat answers its own reads, the other's come from
 // the stream. Returns the exit status.
 int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost& host,
@@ -115,7 +126,7 @@ int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost&
   try {
     vx::run_game(*assembly.game);
   } catch (const vx::OnlineEnded& e) {
-    if (!e.why.empty()) std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
+    if (!e.told) std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
     status = e.fault ? 1 : 0;
   } catch (const vx::WindowClosed&) {
   }
@@ -173,6 +184,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (online) use_utf8_titles();
   try {
     vx::SdlHost host(vx::host_options(settings));
     constexpr int kIconSize = 64;

@@ -45,6 +45,9 @@ OnlineClient::OnlineClient(Game& g, OnlineHost& host, OnlineTransport& link, Onl
     : g_(g), host_(host), link_(link), setup_(std::move(setup)), err_(err) {
   if (setup_.seat != NetSeat::watcher) players_[index(setup_.seat)] = SeatPlayer::person;
   catching_up_ = setup_.catching_up;
+  // A game joined or watched has begun: the server tells who is missing, and whoever it does
+  // not name is there. Only the creator's new room waits for a player still to come.
+  if (catching_up_) peers_ = {PeerState::here, PeerState::here};
   host_.set_catching_up(catching_up_);
   host_.set_client(this);
   g_.p.keyboard.set_source(this);
@@ -238,7 +241,8 @@ bool OnlineClient::await_answer(NetSeat seat) {
     if (!gone_.empty()) throw OnlineEnded{gone_};
     const PeerState peer = peers_[index(seat)];
     if (!catching_up_ && peer == PeerState::left && seat != setup_.seat)
-      throw OnlineEnded{{}, false};  // told when the player left
+      throw OnlineEnded{"the " + std::string(kSideWord[index(seat)]) + " player has left the game",
+                        false, true};
     if (setup_.give_up_seconds > 0 && real_seconds() - started > setup_.give_up_seconds)
       throw OnlineEnded{"no answer from the server for " +
                         std::to_string(static_cast<int>(setup_.give_up_seconds)) + " seconds"};

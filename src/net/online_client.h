@@ -48,8 +48,9 @@ struct OnlineSetup {
 // Thrown from a read when the online game cannot go on: `why` is one English line. Not a fault
 // when the other player left on purpose.
 struct OnlineEnded {
-  std::string why;  // one line; empty when it has been told already
+  std::string why;  // one line
   bool fault = true;
+  bool told = false;  // said on stderr already, when it happened
 };
 
 // The key F10 arrives as: an online game never gives it to the game.
