@@ -133,7 +133,10 @@ void OnlineClient::take(const ServerMessage& m) {
       throw OnlineEnded{"this game and the other player's differ at turn start " +
                         std::to_string(m.turn) + "; the game stops here"};
     case ServerMessage::Kind::bye:
-      throw OnlineEnded{"the server has gone away: " + m.text};
+      // What the server relayed before it went is played first: a room closed after both
+      // players left ends a watcher where the game ended.
+      if (gone_.empty()) gone_ = "the server has gone away: " + m.text;
+      return;
     case ServerMessage::Kind::refused:
       throw OnlineEnded{"the server refused this game's message: " + m.text};
     case ServerMessage::Kind::welcome:
@@ -238,11 +241,11 @@ bool OnlineClient::await_answer(NetSeat seat) {
     end_catch_up_when_drained();
     if (!follows(seat)) break;
     if (stream_.next() != ReadStream::Next::nothing) break;
-    if (!gone_.empty()) throw OnlineEnded{gone_};
     const PeerState peer = peers_[index(seat)];
     if (!catching_up_ && peer == PeerState::left && seat != setup_.seat)
       throw OnlineEnded{"the " + std::string(kSideWord[index(seat)]) + " player has left the game",
                         false, true};
+    if (!gone_.empty()) throw OnlineEnded{gone_};
     if (setup_.give_up_seconds > 0 && real_seconds() - started > setup_.give_up_seconds)
       throw OnlineEnded{"no answer from the server for " +
                         std::to_string(static_cast<int>(setup_.give_up_seconds)) + " seconds"};

@@ -357,6 +357,18 @@ TEST(OnlineClient, CatchingUpShowsNothingAndEndsAtTheRecordingsPicture) {
   EXPECT_EQ(titles.front(), "VELIXOR — sala T3ST — assistindo — alcançando a partida");
 }
 
+TEST(OnlineClient, ARoomClosedAfterTheGameIsPlayedToWhereItEnded) {
+  const Split& expected = recording();
+  Script link;
+  for (const auto& [seat, token] : expected.stream)
+    link.incoming.push_back("tok " + std::string(seat_word(seat)) + " " + token);
+  link.incoming.insert(link.incoming.end(),
+                       {"live", "peer left left", "peer right left", "bye the room is closed"});
+  ClientGame watcher(link, setup(NetSeat::watcher, true), {});
+  EXPECT_NE(watcher.run().find("player has left"), std::string::npos);
+  EXPECT_EQ(game_digest(*watcher.game), expected.digest);
+}
+
 TEST(OnlineClient, TheTitleNamesOnlyAPlayerWhoIsMissing) {
   struct Case {
     NetSeat seat;
