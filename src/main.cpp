@@ -23,6 +23,7 @@
 #include "pads/pad_keys.h"
 #include "script/key_script.h"
 #include "script/script_stream.h"
+#include "server/embedded.h"
 #include "settings/bound_keys.h"
 #include "settings/run_settings.h"
 #include "settings/settings_file.h"
@@ -87,12 +88,21 @@ void use_utf8_titles() {
 
 // The game through a server: this machine's seat answers its own reads, the other's come from
 // the stream. Returns the exit status.
+// `lan_port`, when not 0, is the game's own server's, which the other player joins at one of
+// this machine's addresses.
 int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost& host,
-                vx::OnlineStart& start) {
+                vx::OnlineStart& start, int lan_port) {
   const vx::Welcome& welcome = start.welcome;
   if (start.created) {
     std::printf("sala: %s\n", welcome.code.c_str());
     std::fflush(stdout);
+  }
+  if (start.created && lan_port != 0) {
+    for (const std::string& address : vx::lan_addresses()) {
+      std::printf("velixor --join ws://%s:%d/%s\n", address.c_str(), lan_port,
+                  welcome.code.c_str());
+      std::fflush(stdout);
+    }
   }
   if (welcome.seat != vx::NetSeat::watcher)
     vx::keep_seat_key(welcome.code, welcome.seat_key, std::cerr);
@@ -172,13 +182,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velixor: %s\n", session_error.c_str());
     return 2;
   }
+  // Declared first, so it stops after the game's connection has closed: the other player is
+  // told this one left before the server goes.
+  std::unique_ptr<vx::EmbeddedServer> lan_server;
   std::optional<vx::OnlineStart> online;
   if (vx::plays_online(o)) {
-    if (o.online && o.server.empty())
-      std::fprintf(stderr, "velixor: no --server given: the room is made on %s\n",
-                   vx::default_server_url().c_str());
     std::string error;
-    online = vx::start_online(o, error);
+    vx::Options through = o;
+    if (o.online && o.server.empty()) {
+      lan_server = vx::EmbeddedServer::start(VELIXOR_VERSION, error);
+      if (!lan_server) {
+        std::fprintf(stderr, "velixor: %s\n", error.c_str());
+        return 1;
+      }
+      std::fprintf(stderr,
+                   "velixor: no --server given: the game's own server listens on port %d of "
+                   "every address of this machine\n",
+                   lan_server->port());
+      through.server = lan_server->own_url();
+    }
+    online = vx::start_online(through, error);
     if (!online) {
       std::fprintf(stderr, "velixor: %s\n", error.c_str());
       return 1;
@@ -190,7 +213,8 @@ int main(int argc, char** argv) {
     constexpr int kIconSize = 64;
     host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
     if (online) {
-      const int status = play_online(o, settings, host, *online);
+      const int status =
+          play_online(o, settings, host, *online, lan_server ? lan_server->port() : 0);
       keep_window_changes(settings_file, *read_settings, host);
       return status;
     }

@@ -172,6 +172,15 @@ void OnlineClient::take_peer(NetSeat seat, const std::string& state) {
   tell_status();
 }
 
+OnlineEnded OnlineClient::server_gone() const {
+  // A LAN game's server ends with its creator's game: after the other player has left, its
+  // going is the game's end, not a fault.
+  bool other_left = false;
+  for (NetSeat seat : {NetSeat::left, NetSeat::right})
+    other_left = other_left || (seat != setup_.seat && peers_[index(seat)] == PeerState::left);
+  return OnlineEnded{gone_, !other_left};
+}
+
 void OnlineClient::end_catch_up_when_drained() {
   if (!catching_up_ || !live_ || stream_.waiting() > 0) return;
   catching_up_ = false;
@@ -245,7 +254,7 @@ bool OnlineClient::await_answer(NetSeat seat) {
     if (!catching_up_ && peer == PeerState::left && seat != setup_.seat)
       throw OnlineEnded{"the " + std::string(kSideWord[index(seat)]) + " player has left the game",
                         false, true};
-    if (!gone_.empty()) throw OnlineEnded{gone_};
+    if (!gone_.empty()) throw server_gone();
     if (setup_.give_up_seconds > 0 && real_seconds() - started > setup_.give_up_seconds)
       throw OnlineEnded{"no answer from the server for " +
                         std::to_string(static_cast<int>(setup_.give_up_seconds)) + " seconds"};
@@ -273,7 +282,7 @@ void OnlineClient::note_pending(NetSeat seat, bool was_empty) {
 }
 
 Key OnlineClient::own_key(Keyboard& keyboard, NetSeat seat) {
-  if (!gone_.empty()) throw OnlineEnded{gone_};
+  if (!gone_.empty()) throw server_gone();
   const std::size_t i = index(seat);
   Key key = players_[i] == SeatPlayer::computer && officer_ ? officer_->read(keyboard)
                                                             : keyboard.read_player();
@@ -306,7 +315,7 @@ double OnlineClient::time_of_day() {
     check_next(seat, ReadStream::Next::time);
     return stream_.take_time();
   }
-  if (!gone_.empty()) throw OnlineEnded{gone_};
+  if (!gone_.empty()) throw server_gone();
   const double t = writers_[index(seat)].time(host_.own_time_of_day());
   send_tokens(seat);
   return t;

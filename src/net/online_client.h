@@ -97,6 +97,7 @@ class OnlineClient : public KeySource, public PhaseObserver {
   void take(const ServerMessage& m);
   void take_peer(NetSeat seat, const std::string& state);
   void end_catch_up_when_drained();
+  OnlineEnded server_gone() const;
   // Waits until the stream holds an answer for `seat`'s read, or this machine answers it.
   bool await_answer(NetSeat seat);
   void drop_person_keys();

@@ -84,7 +84,7 @@ class Server {
         options_(options),
         err_(err),
         acceptor_(io),
-        signals_(io, SIGTERM, SIGINT),
+        signals_(io),
         sweep_timer_(io),
         stop_timer_(io),
         started_(std::chrono::steady_clock::now()) {}
@@ -286,9 +286,15 @@ bool Server::listen(std::ostream& out) {
   const tcp::endpoint bound = acceptor_.local_endpoint();
   const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
   out << "velixor-server: listening on ws://" << host << ":" << bound.port() << std::endl;
-  signals_.async_wait([this](beast::error_code ec, int) {
-    if (!ec) stop();
-  });
+  if (options_.on_listening) {
+    options_.on_listening(bound.port(), [this] { asio::post(io_, [this] { stop(); }); });
+  } else {
+    signals_.add(SIGTERM);
+    signals_.add(SIGINT);
+    signals_.async_wait([this](beast::error_code ec, int) {
+      if (!ec) stop();
+    });
+  }
   accept();
   sweep();
   return true;

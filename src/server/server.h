@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -17,6 +18,9 @@ struct ServerOptions {
   std::size_t max_rooms = 100;
   std::string log_dir;  // empty: no room's stream is kept
   std::string version;  // the clients' hello must name this one
+  // For a server on a thread of a program's own (the game's LAN server): told the port once
+  // listening, and what stops the server from any other thread; the signals are left alone.
+  std::function<void(int port, std::function<void()> stop)> on_listening;
 };
 
 // Listens, prints the listening line on out, and serves until SIGTERM or SIGINT, which every
