@@ -1,5 +1,8 @@
 // The game for players: a full-screen window, the keyboard and the sound card.
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +23,7 @@
 #include "pads/pad_keys.h"
 #include "script/key_script.h"
 #include "script/script_stream.h"
+#include "server/embedded.h"
 #include "settings/bound_keys.h"
 #include "settings/run_settings.h"
 #include "settings/settings_file.h"
@@ -74,14 +78,31 @@ void keep_window_changes(const std::string& path, const vx::ReadSettings& read,
     std::fprintf(stderr, "velixor: %s\n", error.c_str());
 }
 
+// X takes a window's title as UTF-8 only under a UTF-8 character type, and the program starts
+// in the C one: the online titles' Portuguese would be dropped. The player's own type when it is
+// UTF-8, else the C library's UTF-8 one.
+void use_utf8_titles() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr || std::string_view(nl_langinfo(CODESET)) != "UTF-8")
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 // The game through a server: this machine's seat answers its own reads, the other's come from
 // the stream. Returns the exit status.
+// `lan_port`, when not 0, is the game's own server's, which the other player joins at one of
+// this machine's addresses.
 int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost& host,
-                vx::OnlineStart& start) {
+                vx::OnlineStart& start, int lan_port) {
   const vx::Welcome& welcome = start.welcome;
   if (start.created) {
     std::printf("sala: %s\n", welcome.code.c_str());
     std::fflush(stdout);
+  }
+  if (start.created && lan_port != 0) {
+    for (const std::string& address : vx::lan_addresses()) {
+      std::printf("velixor --join ws://%s:%d/%s\n", address.c_str(), lan_port,
+                  welcome.code.c_str());
+      std::fflush(stdout);
+    }
   }
   if (welcome.seat != vx::NetSeat::watcher)
     vx::keep_seat_key(welcome.code, welcome.seat_key, std::cerr);
@@ -117,7 +138,7 @@ int play_online(const vx::Options& o, const vx::Settings& settings, vx::SdlHost&
   try {
     vx::run_game(*assembly.game);
   } catch (const vx::OnlineEnded& e) {
-    if (!e.why.empty()) std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
+    if (!e.told) std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
     status = e.fault ? 1 : 0;
   } catch (const vx::WindowClosed&) {
   }
@@ -164,24 +185,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velixor: %s\n", session_error.c_str());
     return 2;
   }
+  // Declared first, so it stops after the game's connection has closed: the other player is
+  // told this one left before the server goes.
+  std::unique_ptr<vx::EmbeddedServer> lan_server;
   std::optional<vx::OnlineStart> online;
   if (vx::plays_online(o)) {
-    if (o.online && o.server.empty())
-      std::fprintf(stderr, "velixor: no --server given: the room is made on %s\n",
-                   vx::default_server_url().c_str());
     std::string error;
-    online = vx::start_online(o, error);
+    vx::Options through = o;
+    if (o.online && o.server.empty()) {
+      lan_server = vx::EmbeddedServer::start(VELIXOR_VERSION, error);
+      if (!lan_server) {
+        std::fprintf(stderr, "velixor: %s\n", error.c_str());
+        return 1;
+      }
+      std::fprintf(stderr,
+                   "velixor: no --server given: the game's own server listens on port %d of "
+                   "every address of this machine\n",
+                   lan_server->port());
+      through.server = lan_server->own_url();
+    }
+    online = vx::start_online(through, error);
     if (!online) {
       std::fprintf(stderr, "velixor: %s\n", error.c_str());
       return 1;
     }
   }
+  if (online) use_utf8_titles();
   try {
     vx::SdlHost host(vx::host_options(settings));
     constexpr int kIconSize = 64;
     host.set_window_icon(vx::ship_icon(kIconSize).data(), kIconSize, kIconSize);
     if (online) {
-      const int status = play_online(o, settings, host, *online);
+      const int status =
+          play_online(o, settings, host, *online, lan_server ? lan_server->port() : 0);
       keep_window_changes(settings_file, *read_settings, host);
       return status;
     }

@@ -65,6 +65,17 @@ pixels_differing() {
   compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print $1; exit }'
 }
 
+# game_picture SHOT OUT: the game's 640 x 480 picture cut out of a screenshot of its window and
+# scaled back down by its whole scale, as the window shows it letterboxed.
+game_picture() {
+  local shot=$1 out=$2 width height scale
+  read -r width height < <(identify -format '%w %h\n' "$shot")
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  [ "$scale" -ge 1 ] || fail "a window of $width x $height is smaller than the game"
+  convert "$shot" -crop "$((640 * scale))x$((480 * scale))+$(((width - 640 * scale) / 2))+$(((height - 480 * scale) / 2))" \
+    +repage -sample 640x480 "$out"
+}
+
 # wait_for_still_screen WORK_DIR NAME [TIMEOUT_SECONDS]: screenshots until two in a row are the
 # same; the picture is then WORK_DIR/NAME.png. Fails when the screen is still moving at the end.
 wait_for_still_screen() {

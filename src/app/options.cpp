@@ -95,14 +95,17 @@ constexpr OptionSpec kOptions[] = {
     {"--play", "", "FILE", "show the game recorded in FILE, then play on from its end",
      [](Options& o, std::string_view v) { return file_name("--play", o.play, v); }},
     {"--online", "", "",
-     "create a room on a server and play the left ship; prints 'sala: CODE' for the other "
-     "player to join",
+     "create a room and play the left ship; prints 'sala: CODE' for the other player to join; "
+     "without --server the game holds the server itself, on every address of this machine, "
+     "and prints the address to join",
      [](Options& o, std::string_view) { return o.online = true, std::string(); }},
     {"--join", "", "CODE|URL", "play the right ship of room CODE (or ws://HOST:PORT/CODE)",
      [](Options& o, std::string_view v) { return room_value("--join", o.join, v); }},
     {"--watch", "", "CODE", "watch room CODE: the game so far, then as it is played",
      [](Options& o, std::string_view v) { return room_value("--watch", o.watch, v); }},
-    {"--server", "", "URL", "the server of an online game, ws:// or wss:// (ws://127.0.0.1:8650)",
+    {"--server", "", "URL",
+     "the server of an online game, ws:// or wss:// (--join and --watch: "
+     "ws://127.0.0.1:8650)",
      [](Options& o, std::string_view v) { return file_name("--server", o.server, v); }},
     {"--ca", "", "FILE", "trust FILE's certificate too, for a wss:// server",
      [](Options& o, std::string_view v) { return file_name("--ca", o.ca, v); }},

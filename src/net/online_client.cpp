@@ -45,6 +45,9 @@ OnlineClient::OnlineClient(Game& g, OnlineHost& host, OnlineTransport& link, Onl
     : g_(g), host_(host), link_(link), setup_(std::move(setup)), err_(err) {
   if (setup_.seat != NetSeat::watcher) players_[index(setup_.seat)] = SeatPlayer::person;
   catching_up_ = setup_.catching_up;
+  // A game joined or watched has begun: the server tells who is missing, and whoever it does
+  // not name is there. Only the creator's new room waits for a player still to come.
+  if (catching_up_) peers_ = {PeerState::here, PeerState::here};
   host_.set_catching_up(catching_up_);
   host_.set_client(this);
   g_.p.keyboard.set_source(this);
@@ -133,7 +136,10 @@ void OnlineClient::take(const ServerMessage& m) {
       throw OnlineEnded{"this game and the other player's differ at turn start " +
                         std::to_string(m.turn) + "; the game stops here"};
     case ServerMessage::Kind::bye:
-      throw OnlineEnded{"the server has gone away: " + m.text};
+      // What the server relayed before it went is played first: a room closed after both
+      // players left ends a watcher where the game ended.
+      if (gone_.empty()) gone_ = "the server has gone away: " + m.text;
+      return;
     case ServerMessage::Kind::refused:
       throw OnlineEnded{"the server refused this game's message: " + m.text};
     case ServerMessage::Kind::welcome:
@@ -167,6 +173,15 @@ void OnlineClient::take_peer(NetSeat seat, const std::string& state) {
     if (own) players_[i] = SeatPlayer::remote;
   }
   tell_status();
+}
+
+OnlineEnded OnlineClient::server_gone() const {
+  // A LAN game's server ends with its creator's game: after the other player has left, its
+  // going is the game's end, not a fault.
+  bool other_left = false;
+  for (NetSeat seat : {NetSeat::left, NetSeat::right})
+    other_left = other_left || (seat != setup_.seat && peers_[index(seat)] == PeerState::left);
+  return OnlineEnded{gone_, !other_left};
 }
 
 void OnlineClient::end_catch_up_when_drained() {
@@ -238,10 +253,11 @@ bool OnlineClient::await_answer(NetSeat seat) {
     end_catch_up_when_drained();
     if (!follows(seat)) break;
     if (stream_.next() != ReadStream::Next::nothing) break;
-    if (!gone_.empty()) throw OnlineEnded{gone_};
     const PeerState peer = peers_[index(seat)];
     if (!catching_up_ && peer == PeerState::left && seat != setup_.seat)
-      throw OnlineEnded{{}, false};  // told when the player left
+      throw OnlineEnded{"the " + std::string(kSideWord[index(seat)]) + " player has left the game",
+                        false, true};
+    if (!gone_.empty()) throw server_gone();
     if (setup_.give_up_seconds > 0 && real_seconds() - started > setup_.give_up_seconds)
       throw OnlineEnded{"no answer from the server for " +
                         std::to_string(static_cast<int>(setup_.give_up_seconds)) + " seconds"};
@@ -272,7 +288,7 @@ void OnlineClient::note_pending(NetSeat seat, bool was_empty) {
 }
 
 Key OnlineClient::own_key(Keyboard& keyboard, NetSeat seat) {
-  if (!gone_.empty()) throw OnlineEnded{gone_};
+  if (!gone_.empty()) throw server_gone();
   const std::size_t i = index(seat);
   Key key = players_[i] == SeatPlayer::computer && officer_ ? officer_->read(keyboard)
                                                             : keyboard.read_player();
@@ -305,7 +321,7 @@ double OnlineClient::time_of_day() {
     check_next(seat, ReadStream::Next::time);
     return stream_.take_time();
   }
-  if (!gone_.empty()) throw OnlineEnded{gone_};
+  if (!gone_.empty()) throw server_gone();
   const double t = writers_[index(seat)].time(host_.own_time_of_day());
   send_tokens(seat);
   return t;

@@ -48,8 +48,9 @@ struct OnlineSetup {
 // Thrown from a read when the online game cannot go on: `why` is one English line. Not a fault
 // when the other player left on purpose.
 struct OnlineEnded {
-  std::string why;  // one line; empty when it has been told already
+  std::string why;  // one line
   bool fault = true;
+  bool told = false;  // said on stderr already, when it happened
 };
 
 // The key F10 arrives as: an online game never gives it to the game.
@@ -97,6 +98,7 @@ class OnlineClient : public KeySource, public PhaseObserver {
   void take(const ServerMessage& m);
   void take_peer(NetSeat seat, const std::string& state);
   void end_catch_up_when_drained();
+  OnlineEnded server_gone() const;
   // Waits until the stream holds an answer for `seat`'s read, or this machine answers it.
   bool await_answer(NetSeat seat);
   void drop_person_keys();

@@ -89,7 +89,7 @@ class Server {
         options_(options),
         err_(err),
         acceptor_(io),
-        signals_(io, SIGTERM, SIGINT),
+        signals_(io),
         sweep_timer_(io),
         stop_timer_(io),
         started_(std::chrono::steady_clock::now()) {}
@@ -367,9 +367,15 @@ bool Server::listen(std::ostream& out) {
   }
   out << "velixor-server: listening on ws://" << host << ":" << bound.port() << std::endl;
   if (metrics_) out << "velixor-server: metrics on " << metrics_->url() << std::endl;
-  signals_.async_wait([this](beast::error_code ec, int) {
-    if (!ec) stop();
-  });
+  if (options_.on_listening) {
+    options_.on_listening(bound.port(), [this] { asio::post(io_, [this] { stop(); }); });
+  } else {
+    signals_.add(SIGTERM);
+    signals_.add(SIGINT);
+    signals_.async_wait([this](beast::error_code ec, int) {
+      if (!ec) stop();
+    });
+  }
   accept();
   sweep();
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct ServerOptions {
   std::vector<std::string> proxy_from;
   std::string metrics_bind = "127.0.0.1:9650";  // /metrics and /healthz; "off": none
   bool metrics_bind_given = false;              // else one that cannot be had is only reported
+  // For a server on a thread of a program's own (the game's LAN server): told the port once
+  // listening, and what stops the server from any other thread; the signals are left alone.
+  std::function<void(int port, std::function<void()> stop)> on_listening;
 };
 
 // Listens, prints the listening line on out, and serves until SIGTERM or SIGINT, which every

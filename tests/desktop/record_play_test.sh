@@ -51,17 +51,6 @@ keys() {
   xdotool key --window "$window" --delay 120 "$@"
 }
 
-# game_picture SHOT OUT: the game's 640 x 480 picture cut out of a screenshot of its window and
-# scaled back down by its whole scale, as the window shows it letterboxed.
-game_picture() {
-  local shot=$1 out=$2 width height scale
-  read -r width height < <(identify -format '%w %h\n' "$shot")
-  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-  [ "$scale" -ge 1 ] || fail "a window of $width x $height is smaller than the game"
-  convert "$shot" -crop "$((640 * scale))x$((480 * scale))+$(((width - 640 * scale) / 2))+$(((height - 480 * scale) / 2))" \
-    +repage -sample 640x480 "$out"
-}
-
 # last_picture NAME: the window's picture now, as NAME.png (whole window) and NAME.game.png.
 last_picture() {
   still "$1"

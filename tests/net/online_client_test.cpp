@@ -307,6 +307,8 @@ class Script : public OnlineTransport {
   std::vector<std::string> sent;
   std::deque<std::string> incoming;
   bool close_when_empty = false;
+  int close_after_waits = 0;  // 0: never
+  int waits = 0;
   void send(const std::string& line) override { sent.push_back(line); }
   std::optional<std::string> receive() override {
     if (incoming.empty()) return std::nullopt;
@@ -314,7 +316,9 @@ class Script : public OnlineTransport {
     incoming.pop_front();
     return line;
   }
-  void wait(double) override {}
+  void wait(double) override {
+    if (++waits == close_after_waits) close_when_empty = true;
+  }
   bool closed() override { return close_when_empty && incoming.empty(); }
   std::string close_reason() override { return "reset by peer"; }
 };
@@ -361,6 +365,50 @@ TEST(OnlineClient, CatchingUpShowsNothingAndEndsAtTheRecordingsPicture) {
   EXPECT_TRUE(link.sent.empty());
   ASSERT_FALSE(titles.empty());
   EXPECT_EQ(titles.front(), "VELIXOR — sala T3ST — assistindo — alcançando a partida");
+}
+
+TEST(OnlineClient, ARoomClosedAfterTheGameIsPlayedToWhereItEnded) {
+  const Split& expected = recording();
+  Script link;
+  for (const auto& [seat, token] : expected.stream)
+    link.incoming.push_back("tok " + std::string(seat_word(seat)) + " " + token);
+  link.incoming.insert(link.incoming.end(),
+                       {"live", "peer left left", "peer right left", "bye the room is closed"});
+  ClientGame watcher(link, setup(NetSeat::watcher, true), {});
+  EXPECT_NE(watcher.run().find("player has left"), std::string::npos);
+  EXPECT_EQ(game_digest(*watcher.game), expected.digest);
+}
+
+TEST(OnlineClient, TheTitleNamesOnlyAPlayerWhoIsMissing) {
+  struct Case {
+    NetSeat seat;
+    std::vector<std::string> incoming;
+    std::string own;
+    std::string title;  // while the game waits for the other seat
+  };
+  const Case cases[] = {
+      {NetSeat::left,
+       {},
+       R"(Space "ANA" Enter)",
+       "VELIXOR — sala T3ST — aguardando o jogador da direita"},
+      {NetSeat::right, {"live"}, "", "VELIXOR — sala T3ST"},
+      {NetSeat::right,
+       {"live", "peer left dropped"},
+       "",
+       "VELIXOR — sala T3ST — o jogador da esquerda caiu há 0:00"},
+      {NetSeat::watcher, {"live"}, "", "VELIXOR — sala T3ST — assistindo"},
+  };
+  for (const Case& c : cases) {
+    Script link;
+    link.incoming.assign(c.incoming.begin(), c.incoming.end());
+    // The connection closes in the first wait, so the last title is the wait's.
+    link.close_after_waits = 1;
+    ClientGame game(link, setup(c.seat, c.seat != NetSeat::left), steps(c.own));
+    std::string last;
+    game.client->on_status = [&](const std::string& title) { last = title; };
+    game.run();
+    EXPECT_EQ(last, c.title);
+  }
 }
 
 // Every read's outcome, as the game saw it.

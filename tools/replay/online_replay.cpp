@@ -70,7 +70,7 @@ RunEnd OnlineReplay::run(Game& g, bool& fault) {
   try {
     end = run_to_end(g);
   } catch (const OnlineEnded& e) {
-    if (!e.why.empty()) *parts_->err << "velixor-replay: " << e.why << "\n";
+    if (!e.told) *parts_->err << "velixor-replay: " << e.why << "\n";
     fault = e.fault;
   }
   parts_->client->leave();
