@@ -92,12 +92,8 @@ echo "== the server from the unpacked package"
 args=$(. "$root/etc/default/velixor-server" && echo "$VELIXOR_SERVER_ARGS")
 [ -n "$args" ] || fail "the defaults file sets no VELIXOR_SERVER_ARGS"
 extra=(--port 0)
-metrics=0
-usage=$("$root/usr/games/velixor-server" --help)
-if grep -q -- '--metrics-bind' <<<"$usage"; then
-  metrics=1
-  extra+=(--metrics-bind 127.0.0.1:0)
-fi
+# The metrics on a port of their own, so that runs beside each other do not meet.
+extra+=(--metrics-bind 127.0.0.1:0)
 # shellcheck disable=SC2086  # the options are words, as systemd splits $VELIXOR_SERVER_ARGS
 (cd / && exec env -i PATH=/usr/bin:/bin "$root/usr/games/velixor-server" $args "${extra[@]}") \
   >"$work/server.out" 2>"$work/server.err" &
@@ -117,18 +113,17 @@ game=http://${url#ws://}
 get() { curl --silent --show-error --fail --max-time 5 "$@"; }
 get --output /dev/null "$game/" || fail "the server does not answer at $game/"
 
-if [ "$metrics" = 1 ]; then
-  # The metrics' own address, which the server names as it names the game's.
-  for _ in $(seq 100); do
-    grep -q 'http://127\.0\.0\.1:[0-9]' "$work/server.out" && break
-    sleep 0.05
-  done
-  probe=$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/server.out" | head -n 1)
-  [ -n "$probe" ] || fail "the server never said where /healthz and /metrics are"
-  get --output /dev/null "$probe/healthz" || fail "no /healthz at $probe"
-  get "$probe/metrics" | grep -q '^# TYPE ' || fail "no Prometheus text at $probe/metrics"
-  ! get --output /dev/null "$game/metrics" 2>/dev/null || fail "/metrics answers on the game port"
-fi
+# The metrics' own address, which the server names after the game's.
+for _ in $(seq 100); do
+  grep -q '^velixor-server: metrics on http://127\.0\.0\.1:[0-9]' "$work/server.out" && break
+  sleep 0.05
+done
+probe=$(sed -n 's/^velixor-server: metrics on //p' "$work/server.out")
+probe=${probe%/metrics}
+[ -n "$probe" ] || fail "the server never said where /healthz and /metrics are"
+get --output /dev/null "$probe/healthz" || fail "no /healthz at $probe"
+get "$probe/metrics" | grep -q '^# TYPE ' || fail "no Prometheus text at $probe/metrics"
+! get --output /dev/null "$game/metrics" 2>/dev/null || fail "/metrics answers on the game port"
 
 # The unit gives the server TimeoutStopSec=5 to end after SIGTERM.
 kill -TERM "$server_pid"
