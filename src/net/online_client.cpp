@@ -130,7 +130,10 @@ void OnlineClient::take(const ServerMessage& m) {
       throw OnlineEnded{"this game and the other player's differ at turn start " +
                         std::to_string(m.turn) + "; the game stops here"};
     case ServerMessage::Kind::bye:
-      throw OnlineEnded{"the server has gone away: " + m.text};
+      // The stream relayed before it is still played: a game that has ended on the other seat
+      // ends here too, and a game that needs more from the server stops at its next wait.
+      if (gone_.empty()) gone_ = "the server has gone away: " + m.text;
+      return;
     case ServerMessage::Kind::refused:
       throw OnlineEnded{"the server refused this game's message: " + m.text};
     case ServerMessage::Kind::welcome:
@@ -210,11 +213,14 @@ void OnlineClient::drop_person_keys() {
   KeyQueue& queue = g_.p.keyboard.queue();
   host_.poll_keys(queue);
   while (std::optional<Key> key = queue.pop()) {
-    if (*key != kHandOverKey || !waiting_for_ || setup_.seat == NetSeat::watcher) continue;
-    const std::size_t i = index(*waiting_for_);
-    if (peers_[i] == PeerState::dropped && host_.now() - dropped_at_[i] >= kHandOverSeconds)
-      hand_over(*waiting_for_);
+    if (*key == kHandOverKey && can_hand_over()) hand_over(*waiting_for_);
   }
+}
+
+bool OnlineClient::can_hand_over() const {
+  if (!waiting_for_ || setup_.seat == NetSeat::watcher) return false;
+  const std::size_t i = index(*waiting_for_);
+  return peers_[i] == PeerState::dropped && host_.now() - dropped_at_[i] >= kHandOverSeconds;
 }
 
 void OnlineClient::hand_over(NetSeat seat) {

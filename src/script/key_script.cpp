@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <istream>
 #include <optional>
 #include <utility>
@@ -203,12 +203,11 @@ double parse_stamp(std::string_view token, std::string_view text) {
   const std::string_view whole = text.substr(0, point);
   const bool fraction_ok = point == std::string_view::npos ||
                            (all_digits(text.substr(point + 1)) && text.size() - point - 1 <= 9);
-  double seconds = 0;
-  if (all_digits(whole) && whole.size() <= 9 && fraction_ok)
-    std::from_chars(text.data(), text.data() + text.size(), seconds);
-  else
+  if (!all_digits(whole) || whole.size() > 9 || !fraction_ok)
     throw BadToken(token, "a stamp is seconds, at most 9 digits and a fraction: at:12.345");
-  return seconds;
+  // strtod rounds as from_chars does (the program never changes the C locale), and the
+  // browser's library has no from_chars for a double.
+  return std::strtod(std::string(text).c_str(), nullptr);
 }
 
 struct RecordingToken {
