@@ -5,7 +5,8 @@
 // waits for them: the right name, the Space after the left ship's hit, and at the next battle's
 // start Esc, which ends the game on both. The page must then show, pixel for pixel, the native
 // seat's last picture, and its bar the room and the end. Reloading the page in the middle takes
-// the right seat back where the game was.
+// the right seat back where the game was, and "Jogar online" makes a room whose link the page
+// gives.
 //   node online_test.mjs --server PATH --replay PATH --web DIR --recording FILE --artifacts DIR
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -175,6 +176,24 @@ try {
                     `x=${i % W}, y=${Math.floor(i / W)}: ${shown[i]} for ${expected[i]} (all: ` +
                     wrong.slice(0, 40).map((j) => `${j % W},${Math.floor(j / W)}`).join(' ') + ')');
   }
+
+  // "Jogar online" makes a room: the page takes the left ship, and its address and the help
+  // panel's link become the room's, the link to send.
+  const creator = await context.newPage();
+  creator.on('pageerror', (e) => errors.push(e.message));
+  await creator.goto(pageUrl);
+  await creator.click('#help-button');
+  await creator.click('#online-button');
+  await until('the new room', () =>
+    creator.evaluate(() => document.body.dataset.online === 'left'), 20000);
+  const link = await creator.inputValue('#online-address');
+  if (!/\?room=[0-9A-Z]+$/.test(link) || creator.url() !== link) {
+    throw new Error(`the new room's link is '${link}', the page's address '${creator.url()}'`);
+  }
+  if (!(await statusOf(creator)).includes(`sala ${new URL(link).searchParams.get('room')}`)) {
+    throw new Error(`the creator's bar says '${await statusOf(creator)}'`);
+  }
+  console.log('ok: "Jogar online" makes a room and gives its link as the page\'s address');
   if (errors.length > 0) throw new Error(`the page reported: ${errors.join('; ')}`);
   console.log(`ok: room ${code}: the page and the native seat played registration, a hit and ` +
               'the next battle\'s start alike and ended on the same picture');
