@@ -2,8 +2,10 @@
 // the game ends, the page says so on a black screen and offers "Jogar de novo", which starts a
 // new run as a reload of the page would. The page's address may ask for a computer officer
 // (?computer=2&level=3, or ?computer=both&level=1,5 for one on each ship): the page hands it
-// over as the desktop program's --computer and --level.
+// over as the desktop program's --computer and --level. It may ask for an online game too, which
+// the page hands over as --online, --join CODE or --watch CODE with --server URL.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,10 @@
 #include "host/cp437.h"
 #include "host/web/web_host.h"
 #include "host/web/web_page.h"
+#include "link/page/page_link.h"
+#include "net/online_client.h"
+#include "net/online_hello.h"
+#include "net/online_host.h"
 #include "pads/pad_keys.h"
 #include "platform/platform.h"
 #include "shell/run_game.h"
@@ -116,6 +122,74 @@ vx::Options computer_choice(int argc, char** argv) {
   return parsed.options;
 }
 
+constexpr double kHelloSeconds = 15;
+
+// Why an online game ended, for the page's bar; the details go to the console in English.
+std::string ended_text(const vx::OnlineEnded& e) {
+  if (!e.fault) return "o outro jogador saiu da partida";
+  return "a partida online parou: " +
+         (e.why.empty() ? std::string("a conexão terminou") : "veja o motivo no console");
+}
+
+// The game through a server, as the window plays it: this page's seat answers its own reads
+// from its keys, pads or on-screen pad, the other seat's answers come from the stream. Returns
+// the exit status.
+int play_online(const vx::Options& o, vx::WebHost& host) {
+  vx::ClientMessage hello;
+  hello.kind = vx::ClientMessage::Kind::hello;
+  hello.version = VELIXOR_VERSION;
+  hello.hello = o.online ? vx::Hello::create : !o.join.empty() ? vx::Hello::join : vx::Hello::watch;
+  hello.code = o.online ? std::string() : !o.join.empty() ? o.join : o.watch;
+  if (!o.online && !vx::is_room_code(hello.code)) {
+    std::fprintf(stderr, "velixor: '%s' is not a room's code\n", hello.code.c_str());
+    vx::page_online_ended("o endereço não tem o código de uma sala");
+    return 2;
+  }
+  if (hello.hello == vx::Hello::join) hello.seat_key = vx::page_kept_key(hello.code);
+  vx::PageLink link(o.server);
+  std::string error;
+  const std::optional<vx::Welcome> welcome = vx::say_hello(link, hello, kHelloSeconds, error);
+  if (!welcome) {
+    std::fprintf(stderr, "velixor: %s\n", error.c_str());
+    vx::page_online_ended("não foi possível entrar na partida online; veja o motivo no console");
+    return 1;
+  }
+  vx::page_welcome(*welcome);
+  vx::OnlineHost online(host);
+  vx::GameAssembly assembly(online, {});
+  auto pads = std::make_unique<vx::PadKeys>(*assembly.game, vx::PadSetup{.shared = false});
+  PageKeys person(*assembly.game, host, *pads);
+  assembly.platform->keyboard.set_person_keys(&person);
+  vx::OnlineSetup setup;
+  setup.seat = welcome->seat;
+  setup.code = welcome->code;
+  setup.catching_up = !o.online;
+  if (o.online) setup.start_of_day = host.time_of_day();
+  int status = 0;
+  {
+    vx::OnlineClient client(*assembly.game, online, link, setup, std::cerr);
+    client.on_status = [&client](const std::string& text) {
+      vx::page_status(text, client.can_hand_over());
+    };
+    vx::page_status("VELIXOR — sala " + welcome->code, false);
+    std::string end = "a partida terminou";
+    try {
+      vx::run_game(*assembly.game);
+    } catch (const vx::OnlineEnded& e) {
+      if (!e.why.empty()) std::fprintf(stderr, "velixor: %s\n", e.why.c_str());
+      end = ended_text(e);
+      status = e.fault ? 1 : 0;
+    }
+    client.leave();
+    // The game's last picture stays on the page; the screen goes with the game.
+    host.cut_sound(host.now());
+    host.present();
+    vx::page_online_ended("VELIXOR — sala " + welcome->code + " — " + end);
+  }
+  assembly.platform->keyboard.set_person_keys(nullptr);
+  return status;
+}
+
 // One run, as a load of the page starts it: a new host, platform and game, so the generator
 // starts where every run starts.
 void play_once(const vx::Options& choice) {
@@ -148,6 +222,16 @@ void play_once(const vx::Options& choice) {
 
 int main(int argc, char** argv) {
   const vx::Options choice = computer_choice(argc, argv);
+  if (vx::plays_online(choice)) {
+    // The host is large too: it lives on the heap, not the stack.
+    auto host = std::make_unique<vx::WebHost>();
+    play_online(choice, *host);
+    host->close();
+    host.reset();
+    vx_page_game_over();
+    // Playing again after an online game is a game at this page's keyboard.
+    vx_page_wait_again();
+  }
   for (;;) {
     play_once(choice);
     vx_page_wait_again();

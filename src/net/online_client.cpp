@@ -228,11 +228,14 @@ void OnlineClient::drop_person_keys() {
   KeyQueue& queue = g_.p.keyboard.queue();
   host_.poll_keys(queue);
   while (std::optional<Key> key = queue.pop()) {
-    if (*key != kHandOverKey || !waiting_for_ || setup_.seat == NetSeat::watcher) continue;
-    const std::size_t i = index(*waiting_for_);
-    if (peers_[i] == PeerState::dropped && host_.now() - dropped_at_[i] >= kHandOverSeconds)
-      hand_over(*waiting_for_);
+    if (*key == kHandOverKey && can_hand_over()) hand_over(*waiting_for_);
   }
+}
+
+bool OnlineClient::can_hand_over() const {
+  if (!waiting_for_ || setup_.seat == NetSeat::watcher) return false;
+  const std::size_t i = index(*waiting_for_);
+  return peers_[i] == PeerState::dropped && host_.now() - dropped_at_[i] >= kHandOverSeconds;
 }
 
 void OnlineClient::hand_over(NetSeat seat) {

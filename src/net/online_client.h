@@ -87,6 +87,8 @@ class OnlineClient : public KeySource, public PhaseObserver {
   bool catching_up() const { return catching_up_; }
   PeerState peer(NetSeat seat) const { return peers_[index(seat)]; }
   SeatPlayer player(NetSeat seat) const { return players_[index(seat)]; }
+  // Whether the game waits for a seat missing long enough that F10 hands its ship over.
+  bool can_hand_over() const;
 
  private:
   static std::size_t index(NetSeat seat) { return seat == NetSeat::right ? 1 : 0; }
@@ -133,7 +135,6 @@ class OnlineClient : public KeySource, public PhaseObserver {
   bool left_ = false;
   std::uint64_t turn_starts_ = 0;
   std::string status_;
-  double status_at_ = -1;
   std::optional<NetSeat> waiting_for_;
   std::string gone_;  // why the server is gone; empty while it is there
 };

@@ -458,5 +458,18 @@ TEST(OnlineClient, TheServersFaultsEndTheGameInOneLine) {
   }
 }
 
+TEST(OnlineClient, WhatWasRelayedBeforeTheServersByeIsStillPlayed) {
+  Script link;
+  // The other seat's last answers and the server's bye can come in one go, as when the other
+  // seat's key ends the game: the answers are played before the game ends.
+  link.incoming = {"tok left Space", R"(tok left "A")", "bye the game has ended"};
+  ClientGame right(link, setup(NetSeat::right), steps("idle:10"));
+  SeenKeys seen;
+  right.platform->keyboard.set_observer(&seen);
+  EXPECT_NE(right.run().find("the server has gone away: the game has ended"), std::string::npos);
+  std::erase(seen.keys, Key());
+  EXPECT_EQ(seen.keys, (std::vector<Key>{Key(" "), Key("A")}));
+}
+
 }  // namespace
 }  // namespace vx
