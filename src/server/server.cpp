@@ -308,6 +308,9 @@ void Server::upgrade(tcp::socket socket, Request request) {
   beast::error_code ec;
   const tcp::endpoint peer = socket.remote_endpoint(ec);
   members_[id].address = ec ? std::string("?") : peer.address().to_string();
+  // A relayed token is a small write that the other seat waits for: never held back for an
+  // acknowledgement of the one before.
+  socket.set_option(tcp::no_delay(true), ec);
   auto session = std::make_shared<WsSession>(*this, id, std::move(socket));
   sessions_[id] = session;
   session->start(std::move(request));
