@@ -11,11 +11,13 @@
 // rooms play, less the one before any opened, over the rooms) come from /proc of --server-pid.
 //
 //   server_load --port P --stream FILE [--rooms N] [--rate R] [--sources K] [--threads T]
-//               [--server-pid PID] [--timeout S]
+//               [--server-pid PID] [--spread S] [--timeout S]
 //
 // --rate is a room's pace in stream lines a second (10: a person's; 0: as fast as the server
 // answers); --sources spreads the clients over 127.0.0.2 .. 127.0.0.(K+1), so that neither the
-// ports of one address nor the server's limit of joins per address runs out.
+// ports of one address nor the server's limit of joins per address runs out. The rooms are all
+// open before any plays; they start playing one after the other over --spread seconds (half of
+// a game's length unless told), so that they are at different points of the game.
 #include <netinet/in.h>
 #include <sched.h>
 #include <unistd.h>
@@ -96,10 +98,11 @@ struct Options {
   std::string stream_path;
   std::size_t rooms = 10;
   double rate = 10;
-  int sources = 64;
+  int sources = 250;
   int threads = 0;
   int server_pid = 0;
   double timeout = 0;
+  double spread = -1;  // seconds over which the rooms start playing; -1: half a game
 };
 
 // What every room adds to, read by the main thread.
@@ -138,17 +141,20 @@ class Room {
         sent_at_(stream.lines.size()) {}
 
   void open() { connect(kLeft); }
-  void play() {
-    asio::post(io_, [this] {
+  // Rooms that all came to the same line at once would ask the server for the same work at the
+  // same moment, as no rooms of real players do: each starts after its own delay.
+  void play(Clock::duration delay) {
+    asio::post(io_, [this, delay] {
       playing_ = true;
-      due_ = Clock::now();
+      due_ = Clock::now() + delay;
       step();
     });
   }
 
  private:
   asio::ip::address source_address(int seat) const {
-    const auto k = static_cast<unsigned>((index_ * 2 + static_cast<std::size_t>(seat)) %
+    // The joining seats, which the server counts per address, spread over all of them.
+    const auto k = static_cast<unsigned>((index_ + static_cast<std::size_t>(seat)) %
                                          static_cast<std::size_t>(options_.sources));
     return asio::ip::make_address_v4(0x7f000002u + k);
   }
@@ -380,6 +386,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.threads = std::stoi(value);
     else if (name == "--server-pid")
       o.server_pid = std::stoi(value);
+    else if (name == "--spread")
+      o.spread = std::stod(value);
     else if (name == "--timeout")
       o.timeout = std::stod(value);
     else
@@ -396,7 +404,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) throw std::invalid_argument("usage");
   } catch (const std::exception&) {
     std::cerr << "usage: server_load --port P --stream FILE [--rooms N] [--rate R] [--sources K]"
-                 " [--threads T] [--server-pid PID] [--timeout S]\n";
+                 " [--threads T] [--server-pid PID] [--spread S] [--timeout S]\n";
     return 2;
   }
   const std::optional<Stream> stream = read_stream(o.stream_path);
@@ -409,7 +417,7 @@ int main(int argc, char** argv) {
     o.threads = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
   }
   const double play_seconds = o.rate > 0 ? static_cast<double>(stream->lines.size()) / o.rate : 10;
-  if (o.timeout <= 0) o.timeout = 60 + 2 * play_seconds + static_cast<double>(o.rooms) / 100;
+  if (o.timeout <= 0) o.timeout = 60 + 3 * play_seconds + static_cast<double>(o.rooms) / 100;
 
   Totals totals;
   const tcp::endpoint server(asio::ip::make_address_v4("127.0.0.1"),
@@ -446,7 +454,10 @@ int main(int argc, char** argv) {
 
   const long cpu_start = o.server_pid ? cpu_ticks(o.server_pid) : 0;
   const auto start = Clock::now();
-  for (auto& room : rooms) room->play();
+  const double spread = o.spread >= 0 ? o.spread : play_seconds / 2;
+  for (std::size_t i = 0; i < rooms.size(); ++i)
+    rooms[i]->play(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+        spread * static_cast<double>(i) / static_cast<double>(rooms.size()))));
   long rss_peak = rss_before;
   while (totals.done + totals.failed < o.rooms && Clock::now() < deadline) {
     std::this_thread::sleep_for(200ms);
