@@ -1,15 +1,18 @@
 #include "net/referee.h"
 
+#include <new>
+
 #include "core/digest.h"
 #include "host/forwarding_host.h"
 #include "host/headless/headless_host.h"
+#include "net/fiber.h"
 #include "platform/platform.h"
 #include "shell/run_game.h"
 
 namespace vx {
 namespace {
 
-// Thrown on the game's thread where it waits, when the referee goes away mid-game.
+// Thrown on the game's stack where it waits, when the referee goes away mid-game.
 struct Stopped {};
 
 bool is_key_step(const ScriptStep& step) {
@@ -78,10 +81,7 @@ struct Referee::Match {
    public:
     explicit TurnStarts(Referee& r) : r_(r) {}
     void entering(Game& g, Phase phase) override {
-      if (phase != Phase::turn_start) return;
-      const std::uint64_t d = game_digest(g);
-      const std::lock_guard lock(r_.mutex_);
-      r_.digests_.push_back(d);
+      if (phase == Phase::turn_start) r_.digests_.push_back(game_digest(g));
     }
 
    private:
@@ -112,12 +112,8 @@ struct Referee::Match {
 Referee::Referee() = default;
 
 Referee::~Referee() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  stopping_ = true;
+  if (fiber_) fiber_->resume();  // the game's wait throws Stopped, and its stack unwinds
 }
 
 void Referee::run() {
@@ -127,13 +123,9 @@ void Referee::run() {
     // Stopped, or a fault of the game's own: either way this room's game is over, and the
     // server goes on.
   }
-  {
-    const std::lock_guard lock(mutex_);
-    ended_ = true;
-    want_ = Want::nothing;
-    given_.reset();
-  }
-  changed_.notify_all();
+  ended_ = true;
+  want_ = Want::nothing;
+  given_.reset();
 }
 
 bool Referee::fits(Want want, NetSeat owner) const {
@@ -144,7 +136,6 @@ bool Referee::fits(Want want, NetSeat owner) const {
 ScriptStep Referee::answer(Want want) {
   const Game& g = match_->game;
   const NetSeat owner = net_seat(vx::owner(g.waiting_in, g.s));
-  std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) throw Stopped{};
     if (fits(want, owner)) {
@@ -158,17 +149,11 @@ ScriptStep Referee::answer(Want want) {
     given_.reset();
     want_ = want;
     want_owner_ = owner;
-    changed_.notify_all();
-    changed_.wait(lock);
+    fiber_->suspend();
   }
 }
 
-void Referee::wait_for_game(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [&] { return ended_ || (!given_ && want_ != Want::nothing); });
-}
-
 Taken Referee::take(NetSeat from, std::string_view token) {
-  std::unique_lock lock(mutex_);
   if (ended_) return {{}, "the game has ended"};
   ScriptStep step;
   try {
@@ -179,10 +164,16 @@ Taken Referee::take(NetSeat from, std::string_view token) {
   if (!started_) {
     if (step.kind != ScriptStep::Kind::start || from != NetSeat::left)
       return {{}, "the stream begins with the left seat's start:"};
+    try {
+      match_ = std::make_unique<Match>(*this, step.seconds);
+      fiber_ = std::make_unique<Fiber>([this] { run(); });
+    } catch (const std::bad_alloc&) {
+      match_.reset();
+      ended_ = true;
+      return {{}, "the server has no room for another game now"};
+    }
     started_ = true;
-    match_ = std::make_unique<Match>(*this, step.seconds);
-    thread_ = std::thread([this] { run(); });
-    wait_for_game(lock);
+    fiber_->resume();
     return {{std::string(token)}, {}};
   }
   if (!is_key_step(step) && step.kind != ScriptStep::Kind::pin)
@@ -196,8 +187,7 @@ Taken Referee::take(NetSeat from, std::string_view token) {
   given_by_ = from;
   reads_played_ = 0;
   want_ = Want::nothing;
-  changed_.notify_all();
-  wait_for_game(lock);
+  fiber_->resume();
   if (reads_played_ == reads_of(step)) return {{std::string(token)}, {}};
   return {played_part(step, reads_played_), ended_ ? "the game ended part way through the token"
                                                    : "the token runs into a read that is " +
@@ -206,34 +196,28 @@ Taken Referee::take(NetSeat from, std::string_view token) {
 }
 
 std::optional<NetSeat> Referee::owner() const {
-  const std::lock_guard lock(mutex_);
   if (ended_) return std::nullopt;
   return want_owner_;
 }
 
 bool Referee::ended() const {
-  const std::lock_guard lock(mutex_);
   return ended_;
 }
 
 std::vector<std::uint64_t> Referee::turn_digests() const {
-  const std::lock_guard lock(mutex_);
   return digests_;
 }
 
 std::optional<std::uint64_t> Referee::turn_digest(std::uint64_t n) const {
-  const std::lock_guard lock(mutex_);
   if (n == 0 || n > digests_.size()) return std::nullopt;
   return digests_[n - 1];
 }
 
 std::uint64_t Referee::turn_starts() const {
-  const std::lock_guard lock(mutex_);
   return digests_.size();
 }
 
 std::uint64_t Referee::digest() const {
-  const std::lock_guard lock(mutex_);
   return match_ ? game_digest(match_->game) : 0;
 }
 

@@ -3,14 +3,11 @@
 // every turn start to check the clients' against.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/reading.h"
@@ -30,15 +27,17 @@ struct Taken {
   std::string refused;
 };
 
-// The game runs on a thread of its own, which waits (without a clock of its own: every wait of the
-// headless host is instant) for each answer; take() hands it one token and returns once the game
-// waits for its next answer or has ended. A referee costs its thread's stack (virtual, touched
-// only as deep as the game goes) and one game: a screen, the captured images and the state, a few
-// hundred KiB.
+class Fiber;
+
+// The game runs on a stack of its own (a Fiber) on the caller's thread, and waits (without a
+// clock of its own: every wait of the headless host is instant) for each answer; take() hands it
+// one token and returns once the game waits for its next answer or has ended. A referee is used
+// from one thread. It costs its stack (reserved, touched only as deep as the game goes) and one
+// game: a screen, the captured images and the state, a few hundred KiB.
 class Referee {
  public:
   Referee();
-  // Stops the game where it waits and joins its thread.
+  // Stops the game where it waits and leaves its stack.
   ~Referee();
   Referee(const Referee&) = delete;
   Referee& operator=(const Referee&) = delete;
@@ -63,15 +62,12 @@ class Referee {
   enum class Want { nothing, key, time };
 
   void run();
-  // On the game's thread: the answer for the read it makes, waiting for one while none is given.
+  // On the game's stack: the answer for the read it makes, waiting for one while none is given.
   ScriptStep answer(Want want);
-  void wait_for_game(std::unique_lock<std::mutex>& lock);
   bool fits(Want want, NetSeat owner) const;
 
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
   std::unique_ptr<Match> match_;
-  std::thread thread_;
+  std::unique_ptr<Fiber> fiber_;
   bool started_ = false, ended_ = false, stopping_ = false;
   Want want_ = Want::nothing;  // what the game waits for; nothing while it runs
   NetSeat want_owner_ = NetSeat::left;

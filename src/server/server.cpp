@@ -36,10 +36,16 @@ using Request = http::request<http::string_body>;
 
 // A connection that reads nothing for this long is let go: pings go out at half of it.
 constexpr auto kIdleTimeout = std::chrono::seconds(6);
-// Messages queued for a connection that does not read them, before it is let go.
-constexpr std::size_t kMaxQueued = 4096;
+// What may wait for a connection that does not read, before it is let go: messages, and bytes
+// with each message's own cost counted, so that a client that stops reading holds a bounded part
+// of the server's memory. The system's buffer for the socket is bounded too, for the same reason.
+constexpr std::size_t kMaxQueued = 4096, kMaxQueuedBytes = 512 * 1024;
+constexpr int kSendBufferBytes = 64 * 1024;
 // A catch-up is sent this many messages at a time, whenever fewer than kLowWater are queued.
 constexpr std::size_t kCatchUpChunk = 64, kLowWater = 16;
+// A catch-up is paced, never let go for its size.
+static_assert((kCatchUpChunk + kLowWater) * (kMaxMessageBytes + sizeof(std::string)) <
+              kMaxQueuedBytes);
 constexpr double kMessagesPerSecond = 200, kMessageBurst = 1000;
 
 // Letters and digits that cannot be mistaken for each other when read out: 32 of them, five bits
@@ -79,6 +85,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   beast::flat_buffer buffer_;
   Request request_;
   std::deque<std::string> queue_;
+  std::size_t queued_bytes_ = 0;
   bool open_ = false, writing_ = false, closing_ = false;
 };
 
@@ -287,7 +294,8 @@ void WsSession::read() {
 
 void WsSession::send(std::string text) {
   if (closing_) return;
-  if (queue_.size() >= kMaxQueued) {
+  const std::size_t cost = text.size() + sizeof(std::string);
+  if (queue_.size() >= kMaxQueued || queued_bytes_ + cost > kMaxQueuedBytes) {
     // It reads nothing of what it is sent: let it go rather than hold the lot.
     closing_ = true;
     server_.dropped_connection();
@@ -295,6 +303,7 @@ void WsSession::send(std::string text) {
     return;
   }
   server_.sent(text.size());
+  queued_bytes_ += cost;
   queue_.push_back(std::move(text));
   write_next();
 }
@@ -320,6 +329,7 @@ void WsSession::write_next() {
                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
                     self->writing_ = false;
                     if (ec) return;
+                    self->queued_bytes_ -= self->queue_.front().size() + sizeof(std::string);
                     self->queue_.pop_front();
                     self->write_next();
                     self->server_.drained(self->id_);
@@ -393,6 +403,11 @@ void Server::upgrade(tcp::socket socket, Request request, std::string address) {
   if (stopping_) return;
   const Connection id = next_id_++;
   members_[id].address = std::move(address);
+  beast::error_code ec;
+  // A relayed token is a small write that the other seat waits for: never held back for an
+  // acknowledgement of the one before.
+  socket.set_option(tcp::no_delay(true), ec);
+  socket.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes), ec);
   auto session = std::make_shared<WsSession>(*this, id, std::move(socket));
   sessions_[id] = session;
   session->start(std::move(request));

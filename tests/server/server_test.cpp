@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "server_process.h"
+#include "support/server_process.h"
 
 namespace {
 

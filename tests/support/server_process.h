@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -71,6 +72,13 @@ struct ServerProcess {
     while (::poll(&p, 1, 5000) == 1 && ::read(out, &c, 1) == 1 && c != '\n') text += c;
     return text;
   }
+  // Its resident set in KiB (VmRSS), 0 once it has gone.
+  long resident_kib() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return 0;
+  }
   // The metrics' line, after the listening line.
   void read_metrics_line() {
     const std::string text = read_line();
@@ -100,15 +108,22 @@ struct ServerProcess {
 
 // A client of the server's WebSocket, every wait bounded. `before` is written on the connection
 // ahead of the handshake (a proxy's header); a handshake that fails leaves `open` false.
+// receive_buffer: the system's buffer for what comes in, when not its default (a client that
+// reads slowly fills a small one soon).
 struct Client {
   asio::io_context io;
   websocket::stream<beast::tcp_stream> ws{io};
   bool open = false;
 
   explicit Client(const std::string& port, const std::string& before = {},
-                  const std::string& path = "/ws") {
+                  const std::string& path = "/ws", int receive_buffer = 0) {
     tcp::resolver resolver(io);
     beast::get_lowest_layer(ws).expires_after(5s);
+    if (receive_buffer > 0) {
+      beast::get_lowest_layer(ws).socket().open(tcp::v4());
+      beast::get_lowest_layer(ws).socket().set_option(
+          asio::socket_base::receive_buffer_size(receive_buffer));
+    }
     beast::get_lowest_layer(ws).connect(resolver.resolve("127.0.0.1", port));
     if (!before.empty()) asio::write(beast::get_lowest_layer(ws), asio::buffer(before));
     beast::error_code ec;
