@@ -2,7 +2,7 @@
 // star field, then a game registered, a shot fired and the other player's key loop waiting, then
 // Escape's sweep and fly-apart. Processor time is read from /proc for the renderer processes and
 // for all of Chromium's; frames are counted by requestAnimationFrame, presents by the canvas's
-// putImageData, timers and messages by wrapping setTimeout and postMessage, and the sound
+// putImageData (the rectangles of one present counted once), timers and messages by wrapping setTimeout and postMessage, and the sound
 // schedule from the entries the page posts to its worklet. Prints one line a figure and writes
 // them all as JSON.
 //   node web_probe.mjs --url URL [--seconds N] [--json FILE] [--screenshot PNG] [--browser PATH]
@@ -38,9 +38,18 @@ function counters() {
     presentTimes: [],  // the last few hundred
   };
   let presented = false;
+  let last = null;  // the rectangle before, while the same task runs
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (this.canvas.id === 'screen') {
+    // A present hands the canvas the rectangles that changed (an empty one where none did) in
+    // one go, top to bottom and left to right: a rectangle that does not come after the one
+    // before, or the first of a task, starts the next present.
+    if (this.canvas.id !== 'screen') return put.apply(this, args);
+    const [x, y, w] = args.slice(3);
+    const next = last === null || w === 0 || y < last.y || (y === last.y && x <= last.x);
+    if (last === null) queueMicrotask(() => { last = null; });
+    last = { x, y };
+    if (next) {
       ++probe.presents;
       presented = true;
       if (probe.presentTimes.length === 512) probe.presentTimes.shift();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/web/web_keys.h"
 #include "host/web/web_page.h"
@@ -88,6 +89,7 @@ void WebHost::wait_frame() {
   if (screen_changed()) present();
   // The next frame is the display's next; a read or a wait in between presents nothing before.
   frame_due_ = now() + kFrameSeconds;
+  frame_waited_ = true;
   if (listening_) read_pads();
 }
 
@@ -99,6 +101,12 @@ void WebHost::idle() {
     quiet_reads_ = 0;
   }
   if (quiet_reads_ < kQuietReads) ++quiet_reads_;
+  // A loop that reads once a frame (the title) has just given the browser its turn in the
+  // frame's wait: a rest now would only add a timer and a wake-up to every frame.
+  if (frame_waited_) {
+    frame_waited_ = false;
+    return;
+  }
   // A loop that animates between its reads (the space attack with the sound off) draws at each
   // step and keeps the short rest; so does a held pad button, whose repeats are due on time.
   const bool waiting_for_player =
@@ -199,23 +207,83 @@ void WebHost::give_way_when_due() {
 
 void WebHost::present() {
   if (screen_.pixels == nullptr) return;
-  const std::uint8_t* from = screen_.pixels->data();
+  const Framebuffer* picture = screen_.pixels;
   if (overlay_shown()) {
     // The pads' picture goes over the canvas only: the game's screen never holds it.
     const std::uint8_t* over = overlay_->pixels.data();
-    for (std::uint32_t& pixel : rgba_) {
+    const std::uint8_t* game = screen_.pixels->data();
+    for (std::uint8_t& pixel : overlaid_) {
       const std::uint8_t mine = *over++;
-      const std::uint8_t game = *from++;
-      pixel = kRgba[(mine == Overlay::kClear ? game : mine) & 15u];
+      pixel = mine == Overlay::kClear ? *game : mine;
+      ++game;
     }
-  } else {
-    for (std::uint32_t& pixel : rgba_) pixel = kRgba[*from++ & 15u];
+    picture = &overlaid_;
   }
-  vx_page_present(rgba_.data());
+  int count = changed_tiles(*picture);
+  if (count == 0) {
+    // A present that changes no pixel still reaches the page, as an empty rectangle: there it
+    // counts as a frame shown like any other.
+    std::fill_n(tiles_.begin(), 4, 0);
+    count = 1;
+  }
+  vx_page_present(rgba_.data(), tiles_.data(), count);
+  canvas_filled_ = true;
   if (screen_.generation != nullptr) presented_generation_ = *screen_.generation;
   overlay_presented_ = overlay_shown();
   if (overlay_ != nullptr) presented_overlay_ = overlay_->generation;
   presented_once_ = true;
+}
+
+int WebHost::changed_tiles(const Framebuffer& picture) {
+  // The star field changes a few thousand pixels a frame, scattered over the screen: only the
+  // tiles that hold a change are converted and handed to the canvas, a run of them a rectangle.
+  int count = 0;
+  for (int tile_y = 0; tile_y < kScreenHeight; tile_y += kTile) {
+    const std::uint64_t changed = changed_columns(picture, tile_y);
+    int run_start = -1;
+    for (int column = 0; column <= kScreenWidth / kTile; ++column) {
+      const bool in_run = column < kScreenWidth / kTile && (changed >> column & 1u) != 0;
+      if (in_run && run_start < 0) run_start = column;
+      if (in_run || run_start < 0) continue;
+      const std::size_t at = 4 * static_cast<std::size_t>(count++);
+      tiles_[at] = run_start * kTile;
+      tiles_[at + 1] = tile_y;
+      tiles_[at + 2] = (column - run_start) * kTile;
+      tiles_[at + 3] = kTile;
+      take_rows(picture, run_start * kTile, tile_y, (column - run_start) * kTile);
+      run_start = -1;
+    }
+  }
+  return count;
+}
+
+std::uint64_t WebHost::changed_columns(const Framebuffer& picture, int tile_y) const {
+  constexpr std::uint64_t kAll = (std::uint64_t{1} << (kScreenWidth / kTile)) - 1;
+  if (!canvas_filled_) return kAll;
+  // Eight pixels at a time, row by row: the program's memcmp goes byte by byte.
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::uint64_t changed = 0;
+  const std::size_t from = static_cast<std::size_t>(tile_y) * kScreenWidth;
+  const std::size_t to = from + static_cast<std::size_t>(kTile) * kScreenWidth;
+  for (std::size_t i = from; i < to; i += kWord) {
+    std::uint64_t now = 0, before = 0;
+    std::memcpy(&now, picture.data() + i, kWord);
+    std::memcpy(&before, shown_.data() + i, kWord);
+    if (now != before) changed |= std::uint64_t{1} << (i % kScreenWidth / kTile);
+  }
+  return changed;
+}
+
+void WebHost::take_rows(const Framebuffer& picture, int x, int y, int width) {
+  for (int row = y; row < y + kTile; ++row) {
+    const std::size_t from =
+        static_cast<std::size_t>(row) * kScreenWidth + static_cast<std::size_t>(x);
+    const std::size_t to = from + static_cast<std::size_t>(width);
+    for (std::size_t i = from; i < to; ++i) {
+      shown_[i] = picture[i];
+      rgba_[i] = kRgba[picture[i] & 15u];
+    }
+  }
 }
 
 void WebHost::advance_frame(double at) {

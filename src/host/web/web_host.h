@@ -57,16 +57,33 @@ class WebHost : public Host {
   // sound output; in between, the game has the processor.
   void give_way_when_due();
   void advance_frame(double at);
+  // Converts the tiles of `picture` that differ from what the canvas shows, and notes them in
+  // tiles_ as rectangles (x, y, width, height) for the page; returns how many.
+  int changed_tiles(const Framebuffer& picture);
+  // A bit for each column of tiles in the tile row at tile_y that differs from the canvas.
+  std::uint64_t changed_columns(const Framebuffer& picture, int tile_y) const;
+  // What the canvas will show from `picture` in the tile rows at y, from x on for width pixels.
+  void take_rows(const Framebuffer& picture, int x, int y, int width);
 
   double clock_origin_ms_ = 0;
   ScreenSource screen_;
   std::uint64_t presented_generation_ = 0;
   bool presented_once_ = false;
   double frame_due_ = 0;
+  bool frame_waited_ = false;          // a frame's wait since the last empty read
   std::uint64_t idle_generation_ = 0;  // the screen's generation at the last empty read
   int quiet_reads_ = 0;                // empty reads in a row with nothing drawn between them
+  static constexpr int kTile = 16;     // divides both sides of the screen
+  static_assert(kScreenWidth % kTile == 0 && kScreenHeight % kTile == 0);
+  static_assert(kScreenWidth / kTile <= 64 && kTile % sizeof(std::uint64_t) == 0);
+  static constexpr std::size_t kTiles =
+      static_cast<std::size_t>(kScreenWidth / kTile) * (kScreenHeight / kTile);
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
-  KeyQueue arrived_;  // keys from the page while the game was not reading
+  Framebuffer shown_{};     // the colour numbers the canvas shows
+  Framebuffer overlaid_{};  // the screen with the pads' picture over it
+  bool canvas_filled_ = false;
+  std::array<int, 4 * kTiles> tiles_{};  // the changed rectangles of a present
+  KeyQueue arrived_;                     // keys from the page while the game was not reading
   WebPads pads_;
   std::vector<PadSlot> pad_slots_;
   bool pads_present_ = false;  // a gamepad was there at the last reading

@@ -6,8 +6,9 @@
 
 extern "C" {
 
-// Draws 640 x 480 RGBA pixels onto the game's canvas.
-void vx_page_present(const std::uint32_t* rgba);
+// Draws `count` rectangles (x, y, width and height, four numbers each in `rects`) of 640 x 480
+// RGBA pixels onto the game's canvas; the rest of the canvas keeps what it shows.
+void vx_page_present(const std::uint32_t* rgba, const int* rects, int count);
 // How the page sounds the game's schedule.
 enum VxPageSound : int {
   kVxPageSilent = 0,   // the browser gives no sound

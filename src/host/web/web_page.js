@@ -4,6 +4,8 @@ mergeInto(LibraryManager.library, {
   $VelixorPage: {
     canvas: null,
     context2d: null,
+    image: null,  // the program's RGBA pixels as the canvas takes them
+    imageAt: 0,
     audioContext: null,
     audioNode: null,
     pendingSound: null,  // what the game posted while the worklet was loading
@@ -16,13 +18,25 @@ mergeInto(LibraryManager.library, {
   },
 
   vx_page_present__deps: ['$VelixorPage'],
-  vx_page_present: function (rgba) {
+  vx_page_present: function (rgba, rects, count) {
     if (!VelixorPage.context2d) {
       VelixorPage.canvas = document.getElementById('screen');
-      VelixorPage.context2d = VelixorPage.canvas.getContext('2d', { alpha: false });
+      // A desynchronized canvas goes to the display without a commit of the page's layers each
+      // frame, which in a browser without a GPU costs more than the picture itself.
+      VelixorPage.context2d = VelixorPage.canvas.getContext('2d', { alpha: false,
+                                                                  desynchronized: true });
     }
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
-    VelixorPage.context2d.putImageData(new ImageData(bytes, 640, 480), 0, 0);
+    // One view of the program's pixels, made again only when its memory has grown.
+    if (!VelixorPage.image || VelixorPage.image.data.buffer !== HEAPU8.buffer ||
+        VelixorPage.imageAt !== rgba) {
+      VelixorPage.image =
+          new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+      VelixorPage.imageAt = rgba;
+    }
+    for (let i = 0, at = rects >> 2; i < count; ++i, at += 4) {
+      VelixorPage.context2d.putImageData(VelixorPage.image, 0, 0, HEAP32[at], HEAP32[at + 1],
+                                         HEAP32[at + 2], HEAP32[at + 3]);
+    }
     // A narrow page shows the acting side's half of the panel enlarged under the picture.
     const zoom = document.getElementById('panel-zoom');
     if (zoom && zoom.offsetWidth > 0) {
