@@ -20,23 +20,23 @@ std::string header(unsigned command, unsigned family, std::size_t length, const 
 }
 
 // The source, the destination, their ports.
-const std::string kIpv4Block("\xcb\x00\x71\x07\x7f\x00\x00\x01\x1f\x90\x21\xca", 12);
+const std::string kIpv4Block("\x7f\x00\x71\x07\x7f\x00\x00\x01\x1f\x90\x21\xca", 12);
 std::string ipv6_block(const std::string& source) {
   return source + std::string(16, '\0') + std::string("\x1f\x90\x21\xca", 4);
 }
 const std::string kIpv6Source("\x20\x01\x0d\xb8" + std::string(11, '\0') + "\x01");
-const std::string kMappedSource(std::string(10, '\0') + "\xff\xff\xc6\x33\x64\x05");
+const std::string kMappedSource(std::string(10, '\0') + "\xff\xff\x7f\x33\x64\x05");
 
 TEST(ProxyProtocol, ReadsTheClientsAddressOrNoneForLocal) {
   struct Case {
     std::string header, address;
   };
   const Case cases[] = {
-      {header(0x21, 0x11, 12, kIpv4Block), "203.0.113.7"},
+      {header(0x21, 0x11, 12, kIpv4Block), "127.0.113.7"},
       {header(0x21, 0x21, 36, ipv6_block(kIpv6Source)), "2001:db8::1"},
-      {header(0x21, 0x21, 36, ipv6_block(kMappedSource)), "198.51.100.5"},
+      {header(0x21, 0x21, 36, ipv6_block(kMappedSource)), "127.51.100.5"},
       // Extensions after the addresses are skipped.
-      {header(0x21, 0x11, 16, kIpv4Block + std::string("\x04\x00\x01\x00", 4)), "203.0.113.7"},
+      {header(0x21, 0x11, 16, kIpv4Block + std::string("\x04\x00\x01\x00", 4)), "127.0.113.7"},
       {header(0x20, 0x00, 0, ""), ""},
       {header(0x20, 0x11, 12, kIpv4Block), ""},
   };
@@ -57,7 +57,7 @@ TEST(ProxyProtocol, RefusesAnythingElse) {
   const std::string refused[] = {
       "",
       "GET / HTTP/1.1\r\nHost: x\r\n\r\n",
-      "PROXY TCP4 203.0.113.7 127.0.0.1 8080 8650\r\n",  // version 1, text
+      "PROXY TCP4 127.0.113.7 127.0.0.1 8080 8650\r\n",  // version 1, text
       bad_signature,
       header(0x11, 0x11, 12, kIpv4Block),               // version 1 in the binary form
       header(0x22, 0x11, 12, kIpv4Block),               // no such command
