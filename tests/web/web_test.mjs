@@ -13,6 +13,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
+import { canvasColours, H, PALETTE, W } from './canvas.mjs';
 import { cpuPercent } from './cpu.mjs';
 import { holdNoon } from './noon.mjs';
 import { readPng } from './png.mjs';
@@ -32,12 +33,6 @@ for (const name of ['url', 'single-file', 'replay', 'page-dir', 'artifacts']) {
 }
 mkdirSync(options.artifacts, { recursive: true });
 
-const W = 640;
-const H = 480;
-const PALETTE = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-];
 // Two times of day far apart: what agrees between them does not depend on the clock.
 const CLOCKS = ['12:00:00', '03:17:41'];
 const REGISTRATION = ['Space', '"ANA"', 'Enter', '"BETO"', 'Enter'];
@@ -133,28 +128,7 @@ const officerShot = whole('officer-shot',
 
 // ---- the browser ----------------------------------------------------------------------------
 
-const colourOf = new Map(PALETTE.map((rgb, i) => [rgb, i]));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The canvas as colour numbers (-1 for a colour outside the palette).
-async function canvasColours(page) {
-  const rgba = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const bytes = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 4) {
-      text += String.fromCharCode(bytes[i], bytes[i + 1], bytes[i + 2]);
-    }
-    return text;
-  });
-  const out = new Int8Array(W * H);
-  for (let i = 0; i < W * H; ++i) {
-    const rgb = (rgba.charCodeAt(3 * i) << 16) | (rgba.charCodeAt(3 * i + 1) << 8) |
-                rgba.charCodeAt(3 * i + 2);
-    out[i] = colourOf.has(rgb) ? colourOf.get(rgb) : -1;
-  }
-  return out;
-}
 
 function mismatches(colours, ref) {
   return ref.region.filter((i) => colours[i] !== ref.pixels[i]);
